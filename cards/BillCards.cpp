@@ -76,14 +76,9 @@ bool BillCardPage::OpenPageRows(int offset, int limit, ResultSet& rows) {
 }
 
 bool BillCardPage::FillTile(CardTile& tile, const ResultSet& row) {
-    // What was received (a sales bill) or paid (a purchase bill): the net of the linked
-    // vouchers, read before any label changes so that a failure leaves the tile as it was.
-    const Result<double> paid = BillPaid(Db(), row.AsInteger(u"BillIndex"_s));
-    if (!paid) {
-        ShowOutcome(nullptr, paid);
-        return false;
-    }
-
+    // What was received (a sales bill) or paid (a purchase bill): the rounded net of the
+    // linked vouchers, kept on the bill's own row.
+    const double paid = BillReceived(row);
     const QString name = row.AsString(u"BillUser"_s);
     const double sum = row.AsFloat(u"BillSum"_s);
     tile.Values[0]->setText(GbkLeft(name, 18));
@@ -91,7 +86,7 @@ bool BillCardPage::FillTile(CardTile& tile, const ResultSet& row) {
     tile.SetTextColour(sum >= 0 ? TileBlue : TileRed);
     tile.Values[1]->setText(FormatAmount(std::fabs(sum)) + u" 元"_s);
     tile.Under->setText(row.AsString(u"BillKind"_s).remove(u'开'));
-    tile.Values[2]->setText(FormatAmount(std::fabs(paid.value)) + u" 元"_s);
+    tile.Values[2]->setText(FormatAmount(std::fabs(paid)) + u" 元"_s);
     tile.setToolTip(name);
     return true;
 }

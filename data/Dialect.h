@@ -50,6 +50,13 @@ public:
     // Inserts a row or, when its key exists, replaces its other columns.
     virtual QString Upsert(const QString& table, const QString& keyColumn,
                            const QStringList& columns) const = 0;
+    // An amount column or expression as a whole number of ten-thousandths of a yuan, halves
+    // away from zero, computed alike on every connection (no added function): the same count
+    // as the program's AmountUnits. Null stays null.
+    virtual QString AmountUnits(const QString& amount) const = 0;
+    // A whole number of ten-thousandths rounded to whole cents, halves away from zero, in
+    // integer arithmetic: the program's RoundUnits(units, 2) / 100.
+    virtual QString UnitsToCents(const QString& units) const = 0;
     // The names of the tables in the database, one per row in column "name".
     virtual QString TableListStatement() const = 0;
 

@@ -113,6 +113,70 @@ const std::vector<MigrationStep>& MigrationSteps() {
                  if (!db.Query(sql, {})) return false;
              return true;
          }},
+        // The totals the engine keeps are counted in plain arithmetic that means the same on
+        // every connection: the earlier triggers called round(), which the program replaces with
+        // its own and another tool on the same file does not, so a voucher written by one and
+        // deleted by the other could leave a total off for good. The cents of a bill's total are
+        // rounded by the program's one rule, halves away from zero. Every total is counted
+        // again from the vouchers.
+        {4, u"合计按统一规则计算"_s,
+         [](Database& db) {
+             const Dialect& d = db.SqlDialect();
+             const auto units = [&d](const QString& row) {
+                 return u"coalesce(%1, 0)"_s.arg(d.AmountUnits(row + u".MoneySum"_s));
+             };
+             const auto set = [&d](const QString& total) {
+                 return u"BillGetUnits = %1, BillGetCents = %2"_s.arg(total, d.UnitsToCents(total));
+             };
+             const QString fromVouchers =
+                 u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(units(u"MoneyTable"_s));
+             const QString month = u"substr(%1.MoneyCreateTime, 1, 7)"_s;
+             QStringList statements;
+             for (const char* trigger : {"AccountMonthInsert", "AccountMonthDelete", "AccountMonthUpdate",
+                                         "BillGetInsert", "BillGetDelete", "BillGetUpdate", "BillGetArrives",
+                                         "BillGetRenumbered"})
+                 statements << u"DROP TRIGGER IF EXISTS %1"_s.arg(QLatin1StringView(trigger));
+             statements << u"CREATE TRIGGER AccountMonthInsert AFTER INSERT ON MoneyTable "
+                           "WHEN NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL BEGIN "
+                           "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (NEW.MoneyAccount, %1, %2) "
+                           "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
+                               .arg(month.arg(u"NEW"_s), units(u"NEW"_s))
+                        << u"CREATE TRIGGER AccountMonthDelete AFTER DELETE ON MoneyTable "
+                           "WHEN OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL BEGIN "
+                           "UPDATE AccountMonth SET Units = Units - %2 "
+                           "WHERE MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; END"_s.arg(month.arg(u"OLD"_s),
+                                                                                                   units(u"OLD"_s))
+                        << u"CREATE TRIGGER AccountMonthUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
+                           "ON MoneyTable BEGIN "
+                           "UPDATE AccountMonth SET Units = Units - %2 "
+                           "WHERE OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL "
+                           "AND MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; "
+                           "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT NEW.MoneyAccount, %3, %4 "
+                           "WHERE NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL "
+                           "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
+                               .arg(month.arg(u"OLD"_s), units(u"OLD"_s), month.arg(u"NEW"_s), units(u"NEW"_s))
+                        << u"CREATE TRIGGER BillGetInsert AFTER INSERT ON MoneyTable BEGIN UPDATE Bill SET %1 "
+                           "WHERE BillIndex = NEW.MoneyBill; END"_s.arg(set(u"BillGetUnits + "_s + units(u"NEW"_s)))
+                        << u"CREATE TRIGGER BillGetDelete AFTER DELETE ON MoneyTable BEGIN UPDATE Bill SET %1 "
+                           "WHERE BillIndex = OLD.MoneyBill; END"_s.arg(set(u"BillGetUnits - "_s + units(u"OLD"_s)))
+                        << u"CREATE TRIGGER BillGetUpdate AFTER UPDATE OF MoneyBill, MoneySum ON MoneyTable BEGIN "
+                           "UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill; "
+                           "UPDATE Bill SET %2 WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
+                               set(u"BillGetUnits - "_s + units(u"OLD"_s)), set(u"BillGetUnits + "_s + units(u"NEW"_s)))
+                        << u"CREATE TRIGGER BillGetArrives AFTER INSERT ON Bill BEGIN UPDATE Bill SET %1 "
+                           "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
+                        << u"CREATE TRIGGER BillGetRenumbered AFTER UPDATE OF BillIndex ON Bill BEGIN UPDATE Bill SET %1 "
+                           "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
+                        << u"DELETE FROM AccountMonth"_s
+                        << u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, "
+                           "Sum(%2) FROM MoneyTable WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
+                           "GROUP BY 1, 2"_s.arg(month.arg(u"MoneyTable"_s), units(u"MoneyTable"_s))
+                        << u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s))
+                        << u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s));
+             for (const QString& sql : statements)
+                 if (!db.Query(sql, {})) return false;
+             return true;
+         }},
     };
     return steps;
 }

@@ -124,16 +124,15 @@ void InStrFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, at + 1);
 }
 
-// Round as the system's statements expect it: halves go to the even neighbour on the
-// scaled value, the way amounts are rounded everywhere else in the program.
+// Round as the system's statements expect it, by the program's one rule: to at most four
+// places on the value's exact units, halves away from zero.
 void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const int places = argc > 1 ? std::clamp(sqlite3_value_int(argv[1]), 0, 15) : 0;
-    const double scale = std::pow(10.0, places);
-    sqlite3_result_double(ctx, RoundHalfEven(sqlite3_value_double(argv[0]) * scale) / scale);
+    const int places = argc > 1 ? std::clamp(sqlite3_value_int(argv[1]), 0, 4) : 0;
+    sqlite3_result_double(ctx, RoundAmount(sqlite3_value_double(argv[0]), places));
 }
 
 sqlite3* NativeHandle(const QSqlDatabase& db) {
@@ -209,6 +208,15 @@ public:
         }
         return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5"_s.arg(
             table, columns.join(u", "_s), marks.join(u", "_s), keyColumn, sets.join(u", "_s));
+    }
+    QString AmountUnits(const QString& amount) const override {
+        // CAST of a real goes toward zero: adding half with the value's sign first rounds
+        // halves away from zero, as the program's AmountUnits does with the same doubles.
+        return u"CAST((%1) * 10000 + (CASE WHEN (%1) < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER)"_s.arg(amount);
+    }
+    QString UnitsToCents(const QString& units) const override {
+        // Integer division goes toward zero too.
+        return u"(CASE WHEN (%1) < 0 THEN ((%1) - 50) / 100 ELSE ((%1) + 50) / 100 END)"_s.arg(units);
     }
     QString TableListStatement() const override {
         return u"SELECT name FROM sqlite_master WHERE type = 'table'"_s;

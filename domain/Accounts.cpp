@@ -1,5 +1,8 @@
 #include "domain/Accounts.h"
 
+#include "domain/Amounts.h"
+#include "rules/PublicFunction.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tev {
@@ -139,8 +142,8 @@ QString AccountSumsStatement(const QDate& first, const QDate& last) {
     const QString period = first.isValid()
                                ? u"(MoneyCreateTime Between %1 And %2)"_s.arg(SqlDate(first), SqlDate(last))
                                : u"(MoneyCreateTime <= %1)"_s.arg(SqlDate(last));
-    return u"Select MoneyAccount, ROUND(Sum(MoneySum),2) As TotalMoney From MoneyTable Where %1 "
-           "Group By MoneyAccount"_s.arg(period);
+    return u"Select MoneyAccount, %1 As TotalMoney From MoneyTable Where %2 "
+           "Group By MoneyAccount"_s.arg(CentsSum(u"MoneySum"_s), period);
 }
 
 namespace {
@@ -154,9 +157,9 @@ Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
     const QString statement =
         u"Select MoneyAccount, Sum(Units) As Units From ("
         "Select MoneyAccount, Units From AccountMonth Where MonthStart < '%1' "
-        "Union All Select MoneyAccount, Coalesce(Cast(Round(MoneySum * 10000) As Integer), 0) From MoneyTable "
+        "Union All Select MoneyAccount, Coalesce(%3, 0) From MoneyTable "
         "Where (MoneyCreateTime >= '%1') And (MoneyCreateTime <= %2) And (MoneyAccount Is Not Null)) "
-        "Group By MoneyAccount"_s.arg(month, SqlDate(date));
+        "Group By MoneyAccount"_s.arg(month, SqlDate(date), SqliteDialect().AmountUnits(u"MoneySum"_s));
     ResultSet rs;
     if (!db.Select(statement, rs)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
     QHash<qint64, qint64> units;
@@ -165,14 +168,9 @@ Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
     return units;
 }
 
-// Ten-thousandths of a yuan to yuan rounded to the cent, halves to the even cent as the
-// engine's Round does.
+// Ten-thousandths of a yuan to yuan rounded to the cent by the one rule.
 double UnitsToCents(qint64 units) {
-    qint64 cents = units / 100;
-    const qint64 rest = units % 100;
-    if (rest > 50 || (rest == 50 && cents % 2 != 0)) ++cents;
-    if (rest < -50 || (rest == -50 && cents % 2 != 0)) --cents;
-    return double(cents) / 100.0;
+    return UnitsToAmount(RoundUnits(units, 2));
 }
 
 } // namespace
@@ -192,12 +190,14 @@ Result<AccountFigures> AccountBalances(Database& db, const QString& accountFilte
     AccountFigures figures;
     figures.count = all.RecordCount();
     figures.month = inMonth.value;
+    AmountTotal total; // added exactly
     for (all.First(); !all.Eof(); all.Next()) {
         const qint64 index = all.AsInteger(u"AccountIndex"_s);
         const double balance = all.AsFloat(u"AccountBase"_s) + upTo.value.value(index);
         figures.balance.insert(index, balance);
-        figures.total += balance;
+        total.Add(balance);
     }
+    figures.total = total.Value();
     return figures;
 }
 
@@ -209,8 +209,9 @@ Result<double> AccountBalanceAt(Database& db, qint64 index, QDate date) {
     account.First();
     // The page's figure for one account: the same rounded sum of the same vouchers.
     const QString statement =
-        u"Select ROUND(Sum(MoneySum),2) As TotalMoney From MoneyTable Where "
-        "(MoneyAccount = %1) And (MoneyCreateTime <= %2)"_s.arg(QString::number(index), SqlDate(date));
+        u"Select %3 As TotalMoney From MoneyTable Where "
+        "(MoneyAccount = %1) And (MoneyCreateTime <= %2)"_s.arg(QString::number(index), SqlDate(date),
+                                                                CentsSum(u"MoneySum"_s));
     ResultSet sum;
     if (!db.Select(statement, sum)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
     sum.First();

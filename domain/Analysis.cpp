@@ -167,8 +167,9 @@ double Number(RowSource& rows, int row, int column) {
     return column < 0 ? 0.0 : rows.Value(row, column).toDouble();
 }
 
+// An amount to whole yuan by the program's one rounding rule.
 qint64 Whole(double amount) {
-    return qint64(RoundHalfEven(amount));
+    return RoundUnits(AmountUnits(amount), 0) / UnitsPerYuan;
 }
 
 // The periods labelled from the range before any row: from the start, one period at a time,
@@ -209,7 +210,7 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
         pass.columns[size_t(g)].grouping.available = pass.wantColumns && c.groups[size_t(g)] >= 0;
 
     const QString sales = Text(BillKind::Sales);
-    double s = 0, sg = 0, so = 0, p = 0, pg = 0, po = 0;
+    AmountTotal s, sg, so, p, pg, po; // added exactly
     QHash<QString, FirstBill> customers;       // every named customer's first bill
     QHash<QString, FirstBill> customersInRange; // the same within the range
     for (int row = 0; row < count; ++row) {
@@ -225,9 +226,9 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
         groups.fill(-1);
         if (pass.wantColumns) {
             if (Cell(rows, row, c.kind) == sales) {
-                s += sum, sg += get, so += owe;
+                s.Add(sum), sg.Add(get), so.Add(owe);
             } else {
-                p += sum, pg += get, po += owe;
+                p.Add(sum), pg.Add(get), po.Add(owe);
             }
             for (int g = 0; g < kBillGroupCount; ++g) {
                 Collector<QString>& column = pass.columns[size_t(g)];
@@ -269,9 +270,10 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
 
     AnalysisFigures& f = pass.figures;
     f.any = count > 0;
-    f.receivable = s, f.received = sg, f.outstanding = so;
-    f.payable = std::abs(p), f.paid = std::abs(pg), f.unpaid = std::abs(po);
-    f.currentMargin = sg + p, f.budgetMargin = s + p, f.cashGain = sg + pg;
+    f.receivable = s.Value(), f.received = sg.Value(), f.outstanding = so.Value();
+    f.payable = std::abs(p.Value()), f.paid = std::abs(pg.Value()), f.unpaid = std::abs(po.Value());
+    f.currentMargin = UnitsToAmount(sg.Units() + p.Units()), f.budgetMargin = UnitsToAmount(s.Units() + p.Units()),
+    f.cashGain = UnitsToAmount(sg.Units() + pg.Units());
     return Outcome::Ok();
 }
 

@@ -1,5 +1,6 @@
 #include "domain/Bills.h"
 
+#include "domain/Amounts.h"
 #include "rules/Capitals.h"
 
 #include <cmath>
@@ -139,7 +140,8 @@ Result<ResultSet> LinkedVouchers(Database& db, qint64 bill) {
 }
 
 QString ReceivedSumExpression() {
-    return u"IIF(Round(Sum(MoneySum),2) Is Null,0,Round(Sum(MoneySum),2))"_s;
+    const QString cents = CentsSum(u"MoneySum"_s);
+    return u"IIF(%1 Is Null,0,%1)"_s.arg(cents);
 }
 
 QString BillRowSelect() {
@@ -156,7 +158,10 @@ QString BillRowGrouping() {
 }
 
 QString BillPrintStatement(qint64 bill) {
-    return BillRowSelect() + u" Where (BillIndex = %1)"_s.arg(bill) + BillRowGrouping();
+    // The received amount the engine keeps on the bill's row: the figure every list shows.
+    return u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,BillGetCents / 100.0 As BillGet,"
+           "BillSum-BillGetCents / 100.0 As BillOwe,BillMan,BillReason,BillState,BillRemark From Bill "
+           "Where (BillIndex = %1)"_s.arg(bill);
 }
 
 Result<BillPrint> PrepareBillPrint(Database& db, qint64 bill) {
@@ -193,9 +198,6 @@ QString BillPageStatement(const DocumentListOptions& options, int offset, int li
            u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
 }
 
-QString BillPayStatement(qint64 bill) {
-    return u"Select ROUND(SUM(MoneySum),2) As BillPay From MoneyTable Where MoneyBill = %1"_s.arg(bill);
-}
 
 Result<int> CountBills(Database& db, const DocumentListOptions& options) {
     ResultSet rs;
@@ -210,11 +212,8 @@ Result<ResultSet> BillPage(Database& db, const DocumentListOptions& options, int
     return rs;
 }
 
-Result<double> BillPaid(Database& db, qint64 bill) {
-    ResultSet rs;
-    if (!db.Select(BillPayStatement(bill), rs)) return Outcome::Fail(kOpenFailed, db);
-    rs.First();
-    return rs.AsFloat(u"BillPay"_s);
+double BillReceived(const ResultSet& billRow) {
+    return billRow.AsInteger(u"BillGetCents"_s) / 100.0;
 }
 
 } // namespace tev

@@ -82,7 +82,7 @@ QString ReceivedSumExpression();
 // MoneyTable; and the grouping that folds the join back to one row per bill.
 QString BillRowSelect();
 QString BillRowGrouping();
-// The bill row of one bill.
+// The bill row of one bill, its received amount read from the total kept on its row.
 QString BillPrintStatement(qint64 bill);
 
 // What a bill's printout reads: the bill's row of BillPrintStatement and the rows of
@@ -103,14 +103,12 @@ QString BillListWhere(const DocumentListOptions& options);
 QString BillCountStatement(const DocumentListOptions& options);
 // One screen page of the list, in list order.
 QString BillPageStatement(const DocumentListOptions& options, int offset, int limit);
-// The rounded sum of the vouchers linked to a bill, as BillPay (empty without vouchers).
-QString BillPayStatement(qint64 bill);
 // The number of bills of the list and one screen page of them; a failure carries
 // "获取单据时出错".
 Result<int> CountBills(Database& db, const DocumentListOptions& options);
 Result<ResultSet> BillPage(Database& db, const DocumentListOptions& options, int offset, int limit);
-// The net of the vouchers linked to a bill (0 without vouchers), signed as stored. A failure
-// carries "数据库打开失败".
-Result<double> BillPaid(Database& db, qint64 bill);
+// What was received (a sales bill) or paid (a purchase bill) on a bill, signed as stored and
+// rounded to cents: the total the engine keeps on a row of the bill table (BillPage's rows).
+double BillReceived(const ResultSet& billRow);
 
 } // namespace tev

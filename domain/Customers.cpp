@@ -1,5 +1,6 @@
 #include "domain/Customers.h"
 
+#include "domain/Amounts.h"
 #include "domain/Bills.h"
 #include "domain/Kinds.h"
 #include "domain/Periods.h"
@@ -165,12 +166,12 @@ Result<CustomerBalance> CustomerBalanceAt(Database& db, const QString& name, QDa
     const QString day = SqlDate(date);
     const QString who = SqlText(name);
     const QString statements[] = {
-        u"Select ROUND(Sum(BillSum),2) As TotalMoney From Bill Where (BillKind = '销售开单') And "
-        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day),
-        u"Select ROUND(ABS(Sum(BillSum)),2) As TotalMoney From Bill Where (BillKind = '采购开单') And "
-        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day),
-        u"Select Sum(MoneySum) As TotalMoney From MoneyTable Where (MoneyUser = '%1') And "
-        "(MoneyCreateTime <= %2)"_s.arg(who, day)};
+        u"Select %3 As TotalMoney From Bill Where (BillKind = '销售开单') And "
+        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day, CentsSum(u"BillSum"_s)),
+        u"Select ABS(%3) As TotalMoney From Bill Where (BillKind = '采购开单') And "
+        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day, CentsSum(u"BillSum"_s)),
+        u"Select %3 As TotalMoney From MoneyTable Where (MoneyUser = '%1') And "
+        "(MoneyCreateTime <= %2)"_s.arg(who, day, ExactSum(u"MoneySum"_s))};
     CustomerBalance balance;
     std::optional<double>* const sums[] = {&balance.sales, &balance.purchases, &balance.received};
     for (int i = 0; i < 3; ++i) {
@@ -196,15 +197,16 @@ double CustomerSums::Owing(double openingDebt) const {
 }
 
 QString CustomerBillSumStatement(const QString& name, const QDate& date) {
-    return u"Select Sum(BillSum) As TotalMoney From Bill Where (BillKind = '销售开单' Or BillKind = "
+    return u"Select %3 As TotalMoney From Bill Where (BillKind = '销售开单' Or BillKind = "
            u"'采购开单') "
-           "And (BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(SqlText(name), SqlDate(date));
+           "And (BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(SqlText(name), SqlDate(date),
+                                                                    ExactSum(u"BillSum"_s));
 }
 
 QString CustomerPaidStatement(const QString& name, const QDate& date) {
-    return u"Select Sum(MoneySum) As TotalMoney From MoneyTable Where (MoneyUser = '%1') And "
+    return u"Select %3 As TotalMoney From MoneyTable Where (MoneyUser = '%1') And "
            u"(MoneyCreateTime <= "
-           "%2)"_s.arg(SqlText(name), SqlDate(date));
+           "%2)"_s.arg(SqlText(name), SqlDate(date), ExactSum(u"MoneySum"_s));
 }
 
 Result<QList<CustomerSums>> CustomerPageSums(Database& db, const QStringList& names, QDate date) {

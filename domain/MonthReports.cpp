@@ -2,6 +2,7 @@
 
 #include "data/Query.h"
 #include "data/Statement.h"
+#include "domain/Amounts.h"
 #include "domain/Kinds.h"
 #include "domain/Periods.h"
 #include "rules/PublicFunction.h"
@@ -83,22 +84,24 @@ QString CustomerMonthBillsStatement(const CustomerListOptions& options, QDate wo
     const QString sale = Text(BillKind::Sales);
     const QString purchase = Text(BillKind::Purchase);
     const QString mine = u"(BillUser = CustomerName)"_s;
+    const QString sum = ExactSum(u"BillSum"_s);
     return u"Select CustomerIndex, "
-           "(Select ABS(SUM(BillSum)) From Bill Where (BillKind = '%1') And %3 And %4) As Purchases, "
-           "(Select SUM(BillSum) From Bill Where (BillKind = '%2') And %3 And %4) As Sales, "
-           "(Select Sum(BillSum) From Bill Where ((BillKind = '%2') Or (BillKind = '%1')) And %3 "
+           "(Select ABS(%6) From Bill Where (BillKind = '%1') And %3 And %4) As Purchases, "
+           "(Select %6 From Bill Where (BillKind = '%2') And %3 And %4) As Sales, "
+           "(Select %6 From Bill Where ((BillKind = '%2') Or (BillKind = '%1')) And %3 "
            "And (BillCreateTime < %5)) As BillsBefore From Customer"_s.arg(
-               purchase, sale, mine, InMonth(u"BillCreateTime"_s, month), SqlDate(month.first)) +
+               purchase, sale, mine, InMonth(u"BillCreateTime"_s, month), SqlDate(month.first), sum) +
            CustomerListWhere(options);
 }
 
 QString CustomerMonthPaidStatement(const CustomerListOptions& options, QDate working) {
     const Period month = MonthOf(working);
     const QString mine = u"(MoneyUser = CustomerName)"_s;
+    const QString sum = ExactSum(u"MoneySum"_s);
     return u"Select CustomerIndex, "
-           "(Select SUM(MoneySum) From MoneyTable Where %1 And %2) As Payments, "
-           "(Select Sum(MoneySum) From MoneyTable Where %1 And (MoneyCreateTime < %3)) As PaidBefore "
-           "From Customer"_s.arg(mine, InMonth(u"MoneyCreateTime"_s, month), SqlDate(month.first)) +
+           "(Select %4 From MoneyTable Where %1 And %2) As Payments, "
+           "(Select %4 From MoneyTable Where %1 And (MoneyCreateTime < %3)) As PaidBefore "
+           "From Customer"_s.arg(mine, InMonth(u"MoneyCreateTime"_s, month), SqlDate(month.first), sum) +
            CustomerListWhere(options);
 }
 
@@ -107,11 +110,12 @@ QString AccountMonthStatement(const QString& accountFilter, QDate working) {
     const QString mine = u"(MoneyAccount = AccountIndex)"_s;
     const QString inMonth = InMonth(u"MoneyCreateTime"_s, month);
     // A voucher of exactly 0 is neither income nor expense.
+    const QString sum = ExactSum(u"MoneySum"_s);
     return u"Select AccountIndex, AccountName, AccountBase, "
-           "(Select Sum(MoneySum) From MoneyTable Where %1 And (MoneyCreateTime < %2)) As Before, "
-           "(Select Sum(MoneySum) From MoneyTable Where %1 And (MoneySum > 0) And %3) As Income, "
-           "(Select ABS(Sum(MoneySum)) From MoneyTable Where %1 And (MoneySum < 0) And %3) As Expense "
-           "From Account Where (AccountIndex > 1)"_s.arg(mine, SqlDate(month.first), inMonth) +
+           "(Select %4 From MoneyTable Where %1 And (MoneyCreateTime < %2)) As Before, "
+           "(Select %4 From MoneyTable Where %1 And (MoneySum > 0) And %3) As Income, "
+           "(Select ABS(%4) From MoneyTable Where %1 And (MoneySum < 0) And %3) As Expense "
+           "From Account Where (AccountIndex > 1)"_s.arg(mine, SqlDate(month.first), inMonth, sum) +
            accountFilter + u" Order By AccountIndex"_s;
 }
 
@@ -191,16 +195,17 @@ QString MonthHeading(QDate working) {
 MonthReportRows CustomerMonthRows(const QList<CustomerMonthLine>& lines, QDate working) {
     MonthReportRows report;
     report.rows.reserve(lines.size() + 1);
-    double purchases = 0, sales = 0, payments = 0, start = 0, end = 0;
+    AmountTotal purchases, sales, payments, start, end;
     for (const CustomerMonthLine& l : lines) {
         report.rows.append(Row(l.name, {l.purchases, l.sales, l.payments, l.start, l.end}));
-        purchases += l.purchases;
-        sales += l.sales;
-        payments += l.payments;
-        start += l.start;
-        end += l.end;
+        purchases.Add(l.purchases);
+        sales.Add(l.sales);
+        payments.Add(l.payments);
+        start.Add(l.start);
+        end.Add(l.end);
     }
-    report.rows.append(Row(kGrandTotal, {purchases, sales, payments, start, end}));
+    report.rows.append(
+        Row(kGrandTotal, {purchases.Value(), sales.Value(), payments.Value(), start.Value(), end.Value()}));
     report.period = MonthHeading(working);
     report.title = u"各客户应收款"_s;
     return report;
@@ -209,16 +214,16 @@ MonthReportRows CustomerMonthRows(const QList<CustomerMonthLine>& lines, QDate w
 MonthReportRows AccountMonthRows(const QList<AccountMonthLine>& lines, QDate working) {
     MonthReportRows report;
     report.rows.reserve(lines.size() + 1);
-    double start = 0, income = 0, expense = 0, net = 0, end = 0;
+    AmountTotal start, income, expense, net, end;
     for (const AccountMonthLine& l : lines) {
         report.rows.append(Row(l.name, {l.start, l.income, l.expense, l.net, l.end}));
-        start += l.start;
-        income += l.income;
-        expense += l.expense;
-        net += l.net;
-        end += l.end;
+        start.Add(l.start);
+        income.Add(l.income);
+        expense.Add(l.expense);
+        net.Add(l.net);
+        end.Add(l.end);
     }
-    report.rows.append(Row(kGrandTotal, {start, income, expense, net, end}));
+    report.rows.append(Row(kGrandTotal, {start.Value(), income.Value(), expense.Value(), net.Value(), end.Value()}));
     report.period = MonthHeading(working);
     return report;
 }

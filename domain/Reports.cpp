@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
+#include "domain/Amounts.h"
 #include "domain/Bills.h"
 #include "domain/Periods.h"
 #include "rules/PublicFunction.h"
@@ -217,7 +218,7 @@ QString Limit(int offset, int limit) {
 QString SumList(const QStringList& columns) {
     QStringList parts{u"Count(*) As RowTotal"_s};
     for (const QString& c : columns)
-        parts << u"Sum(%1) As Sum%1"_s.arg(c);
+        parts << u"%1 As Sum%2"_s.arg(ExactSum(c), c);
     return parts.join(u","_s);
 }
 
@@ -280,8 +281,9 @@ ListStatements BillListStatements(const QString& kept, const QString& billFilter
         where;
     const QString reversed = ReversedOrder(orderBy);
     // The footers add whole cents, one column each, rather than a figure worked out per row.
-    const QString footers = u"Select Count(*) As RowTotal,Sum(BillSum) As SumBillSum,Sum(BillGetCents) / 100.0 "
-                            "As SumBillGet,Sum(BillSum) - Sum(BillGetCents) / 100.0 As SumBillOwe From Bill"_s +
+    const QString footers = u"Select Count(*) As RowTotal,%1 As SumBillSum,Sum(BillGetCents) / 100.0 "
+                            "As SumBillGet,%1 - Sum(BillGetCents) / 100.0 As SumBillOwe From Bill"_s.arg(
+                                ExactSum(u"BillSum"_s)) +
                             where;
     return {footers,
             [rows, orderBy](int offset, int limit) { return rows + orderBy + Limit(offset, limit); }, sums,

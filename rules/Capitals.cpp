@@ -31,8 +31,9 @@ QString DigitToCapital(const QString& digit) {
 
 QString AmountToCentDigits(double amount) {
     const double scaled = amount / 0.01;
-    if (!std::isfinite(scaled)) return {};
-    const double fen = RoundHalfEven(scaled);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= FenLimit) return {};
+    // Cents by the program's one rounding rule, on the amount's exact units.
+    const double fen = double(RoundUnits(AmountUnits(amount), 2) / 100);
     if (std::fabs(fen) >= FenLimit) return {};
 
     QString text = FormatAmount(fen * 0.01);

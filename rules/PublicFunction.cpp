@@ -3,9 +3,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <cfenv>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +43,40 @@ QString ExpandExponent(const QString& text) {
 
 const char* const GbkName = "GBK";
 
+// Amounts from here on are written as they are: their units would not fit in 64 bits.
+constexpr double MaxCountedAmount = 9e14;
+
 } // namespace
 
-double RoundHalfEven(double value) {
-    const int mode = std::fegetround();
-    if (mode == FE_TONEAREST) return std::nearbyint(value);
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(mode);
-    return rounded;
+qint64 AmountUnits(double amount) {
+    if (std::isnan(amount)) return 0;
+    // The engine's CAST of a real: toward zero, held at the ends of the 64-bit range.
+    const double scaled = amount * 10000.0 + (amount < 0 ? -0.5 : 0.5);
+    if (scaled >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+    if (scaled <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return qint64(scaled);
+}
+
+qint64 RoundUnits(qint64 units, int places) {
+    static constexpr qint64 Steps[] = {10000, 1000, 100, 10, 1};
+    const qint64 step = Steps[std::clamp(places, 0, 4)];
+    if (step == 1) return units;
+    const qint64 whole = units / step;
+    const qint64 rest = units % step;
+    if (rest * 2 >= step) return (whole + 1) * step;
+    if (rest * 2 <= -step) return (whole - 1) * step;
+    return whole * step;
+}
+
+double UnitsToAmount(qint64 units) {
+    return double(units) / double(UnitsPerYuan);
+}
+
+double RoundAmount(double amount, int places) {
+    if (!std::isfinite(amount)) return amount;
+    // Beyond what units can count the value has no fourth decimal to round.
+    if (std::fabs(amount) >= MaxCountedAmount) return amount + 0.0;
+    return UnitsToAmount(RoundUnits(AmountUnits(amount), places)) + 0.0; // -0 becomes 0
 }
 
 bool IsDigitString(const QString& text) {
@@ -108,14 +134,11 @@ AmountEntry ReadAmountEntry(const QString& text) {
 }
 
 QString FormatAmount(double value) {
-    const double scaled = value / 0.0001;
-    double rounded = std::isfinite(scaled) ? RoundHalfEven(scaled) * 0.0001 : value;
-    rounded += 0.0; // -0 becomes 0
-    return ExpandExponent(QString::number(rounded, 'g', 15));
+    return ExpandExponent(QString::number(RoundAmount(value, 4), 'g', 15));
 }
 
 double ShownAmount(double amount) {
-    return RoundHalfEven(amount * 10000.0) / 10000.0;
+    return RoundAmount(amount, 4);
 }
 
 QString MakeConnectionString(const QString& databasePath, const QString& password) {

@@ -31,17 +31,42 @@ struct AmountEntry {
 };
 AmountEntry ReadAmountEntry(const QString& text);
 
-// The nearest whole number, ties to the even one (2.5 gives 2, 3.5 gives 4), whatever
-// floating-point rounding mode is in force.
-double RoundHalfEven(double value);
+// Amounts are exact decimals of at most four places. The program counts them in units of a
+// ten-thousandth of a yuan and rounds every figure it shows with one rule, halves away from
+// zero (四舍五入: 0.005 gives 0.01, -0.005 gives -0.01), on those exact units: a sum of
+// vouchers that lands on half a cent rounds the same on every screen.
+constexpr qint64 UnitsPerYuan = 10000;
+// An amount's units: its stored value times 10000 to the nearest whole number, halves away from
+// zero. The engine computes the same with the same arithmetic (the dialect's AmountUnits): a value is
+// counted alike by every statement and every window. Values beyond the range of a 64-bit count
+// are held at its ends, as the engine holds them.
+qint64 AmountUnits(double amount);
+// Units rounded to places decimals (0 to 4), halves away from zero.
+qint64 RoundUnits(qint64 units, int places);
+// Units as yuan.
+double UnitsToAmount(qint64 units);
+// A running total of amounts, added exactly in units: the total of many rows is the exact sum
+// of what each row holds, whatever their order.
+class AmountTotal {
+public:
+    void Add(double amount) { m_units += AmountUnits(amount); }
+    double Value() const { return UnitsToAmount(m_units); }
+    qint64 Units() const { return m_units; }
 
-// Rounded half to even to four decimals on the scaled value, written in the shortest
-// form with up to 15 significant digits, no separators and no trailing zeros. "." is the point,
-// there is never an exponent (1e15 gives 1000000000000000) and minus zero gives "0".
+private:
+    qint64 m_units = 0;
+};
+// An amount rounded to places decimals (0 to 4) by the one rule: the figure every window,
+// list, footer, printout, report and export shows. RoundAmount(x, 2) is the rounding to cents.
+double RoundAmount(double amount, int places);
+
+// Rounded to four decimals by the one rule (RoundAmount), written in the shortest form with up
+// to 15 significant digits, no separators and no trailing zeros. "." is the point, there is
+// never an exponent (1e15 gives 1000000000000000) and minus zero gives "0".
 QString FormatAmount(double value);
-// An amount as a page shows it: rounded half to even at four decimals, like FormatAmount. A
-// sum of many amounts can carry a floating-point residue (0.1 + 0.2 − 0.3); the sign and the
-// icon of a tile follow the figure shown, never the residue.
+// An amount as a page shows it: rounded at four decimals, like FormatAmount. A sum of many
+// amounts can carry a floating-point residue (0.1 + 0.2 − 0.3); the sign and the icon of a
+// tile follow the figure shown, never the residue.
 double ShownAmount(double amount);
 
 // The connection string of the original engine; kept for the places that show it.

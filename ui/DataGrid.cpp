@@ -368,10 +368,10 @@ double TDataGrid::CurrentFloat(const QString& field) const {
 }
 
 double TDataGrid::ColumnSum(const QString& field) const {
-    double sum = 0;
+    AmountTotal sum;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        sum += m_model->Value(row, field).toDouble();
-    return sum;
+        sum.Add(m_model->Value(row, field).toDouble());
+    return sum.Value();
 }
 
 void TDataGrid::SetFooterText(const QString& field, const QString& text, const QColor& colour) {

@@ -3,8 +3,10 @@
 // index plans for the per-tile sums.
 
 #include "data/Database.h"
+#include "data/Dialect.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "rules/PublicFunction.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,13 +184,14 @@ TEST_F(DatabaseTest, InStrFindsTextWithoutRegardToCase) {
     }
 }
 
-TEST_F(DatabaseTest, RoundTakesHalvesToTheEvenNeighbour) {
+TEST_F(DatabaseTest, RoundAndTheUnitsFollowTheProgramsOneRule) {
     const struct {
         QString expr;
         double value;
-    } cases[] = {{u"Round(2.5)"_s, 2},          {u"Round(3.5)"_s, 4},
-                 {u"Round(0.125,2)"_s, 0.12},   {u"Round(0.375,2)"_s, 0.38},
-                 {u"Round(-0.125,2)"_s, -0.12}, {u"Round(1234.5678,2)"_s, 1234.57}};
+    } cases[] = {{u"Round(2.5)"_s, 3},          {u"Round(3.5)"_s, 4},
+                 {u"Round(0.125,2)"_s, 0.13},   {u"Round(0.375,2)"_s, 0.38},
+                 {u"Round(-0.125,2)"_s, -0.13}, {u"Round(1234.5678,2)"_s, 1234.57},
+                 {u"Round(41062.395,2)"_s, 41062.4}, {u"Round(38668.245,2)"_s, 38668.25}};
     for (const auto& c : cases) {
         ResultSet rs;
         ASSERT_TRUE(db.Select(u"Select "_s + c.expr + u" As R"_s, rs)) << db.LastError().toStdString();
@@ -197,6 +200,19 @@ TEST_F(DatabaseTest, RoundTakesHalvesToTheEvenNeighbour) {
     ResultSet rs;
     ASSERT_TRUE(db.Select(u"Select Round(Null,2) As R"_s, rs));
     EXPECT_TRUE(rs.Value(u"R"_s).isNull());
+
+    // The engine counts an amount's units and rounds them to cents exactly as the program does,
+    // in plain arithmetic: four decimals, more than four (another program's), ties, negatives.
+    const double amounts[] = {0,       0.005,    0.015,       0.0049,       0.0051,   41062.395, 38668.245,
+                              -0.005,  -0.015,   0.00005,     -0.00005,     0.00015,  1.23456789, -98765.43215,
+                              1e10 + 0.0001, 123456789.5, -0.0000499, 5.00005};
+    for (double a : amounts) {
+        const tev::Dialect& d = db.SqlDialect();
+        const QString units = d.AmountUnits(QString::number(a, 'g', 17));
+        ASSERT_TRUE(db.Query(u"Select %1 As U, %2 As C"_s.arg(units, d.UnitsToCents(units)), {}, &rs));
+        EXPECT_EQ(rs.At(0, 0).toLongLong(), tev::AmountUnits(a)) << a;
+        EXPECT_EQ(rs.At(0, 1).toLongLong() * 100, tev::RoundUnits(tev::AmountUnits(a), 2)) << a;
+    }
 }
 
 TEST_F(DatabaseTest, AbsoluteAmountWithAllColumns) {

@@ -78,6 +78,9 @@ TEST_F(MigrateTest, AnOlderFileIsUpgradedAfterACopyIsKeptAndNoRowChanges) {
     ASSERT_TRUE(fresh.Open(dir.path() + u"/new.mdb"_s));
     EXPECT_EQ(Schema(db), Schema(fresh));
     EXPECT_TRUE(Schema(db).join(u'\n').contains(u"ParameterByTypeInOrder"_s));
+    // The kept totals call none of the program's functions: another program writing to the
+    // file counts its vouchers alike.
+    EXPECT_FALSE(Schema(db).join(u'\n').contains(u"round("_s, Qt::CaseInsensitive));
     // The accounts' monthly totals start from the vouchers already in the file.
     ResultSet totals, summed;
     ASSERT_TRUE(db.Select(u"Select MoneyAccount, MonthStart, Units From AccountMonth Order By 1, 2"_s, totals));

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace tev;
 
@@ -27,7 +29,7 @@ struct Slot {
 
 qint64 RowValue(const ResultSet& rs, int row, Measure measure, QString& lastCustomer) {
     const auto whole = [&](const QString& column) {
-        return qint64(RoundHalfEven(rs.At(row, rs.Columns().indexOf(column)).toDouble()));
+        return qint64(std::round(rs.At(row, rs.Columns().indexOf(column)).toDouble()));
     };
     switch (measure) {
     case Measure::Receivable:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
@@ -60,7 +61,7 @@ TEST(ParseAmount, ValuesZerosAndRefusals) {
     }
 }
 
-TEST(FormatAmount, RoundsHalfEvenOnTheScaledValue) {
+TEST(FormatAmount, RoundsHalvesAwayFromZeroOnTheExactUnits) {
     struct Case {
         double value;
         QString expected;
@@ -71,18 +72,19 @@ TEST(FormatAmount, RoundsHalfEvenOnTheScaledValue) {
         {12.34567, u"12.3457"_s},
         {-3, u"-3"_s},
         {0, u"0"_s},
-        {0.00005, u"0"_s},  // 0.5 scaled: ties go to the even 0
-        {-0.00001, u"0"_s}, // rounds to minus zero, which prints as 0
+        {0.00005, u"0.0001"_s},  // half a unit goes up
+        {-0.00005, u"-0.0001"_s}, // and down below zero
+        {-0.00001, u"0"_s},      // rounds to minus zero, which prints as 0
         {1234567.891, u"1234567.891"_s},
         {-0.5, u"-0.5"_s},
         {0.0001, u"0.0001"_s}, // no exponent for small amounts
-        // 0.00015 is stored just below the tie (1.4999999999999998 scaled), so it goes down;
-        // 0.00025 and 0.00035 scale to exact ties and go to the even neighbour.
+        // 0.00015 is stored just below the tie (1.4999999999999998 scaled), so it goes down.
         {0.00015, u"0.0001"_s},
-        {0.00025, u"0.0002"_s},
+        {0.00025, u"0.0003"_s},
         {0.00035, u"0.0004"_s},
-        {2.00015, u"2.0002"_s},                     // 20001.5 scaled
-        {1.00005, u"1"_s},                          // 10000.5 scaled
+        {2.00015, u"2.0002"_s},
+        {1.00005, u"1.0001"_s},
+        {0.1 + 0.2, u"0.3"_s},
         {123456789012.3456, u"123456789012.346"_s}, // 15 significant digits
         {1e15, u"1000000000000000"_s},
         {-1.5e20, u"-150000000000000000000"_s},
@@ -90,6 +92,32 @@ TEST(FormatAmount, RoundsHalfEvenOnTheScaledValue) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatAmount(c.value), c.expected) << c.value;
+}
+
+// One rule for every figure: an amount's exact units, halves away from zero at the places asked.
+TEST(RoundAmount, HalvesGoAwayFromZeroOnTheExactDecimal) {
+    struct Case {
+        double value;
+        int places;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.005, 2, 0.01},         {0.015, 2, 0.02},         {0.0049, 2, 0},          {0.0051, 2, 0.01},
+        {41062.3950, 2, 41062.4}, {38668.2450, 2, 38668.25}, {-0.005, 2, -0.01},      {-0.0049, 2, 0},
+        {0.1 + 0.2 + 0.005, 2, 0.31}, {2.5, 0, 3},          {-2.5, 0, -3},           {0.125, 2, 0.13},
+        {1234.5678, 2, 1234.57},  {1234.5678, 4, 1234.5678}, {1234.5678, 3, 1234.568}, {1234.5, 0, 1235},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundAmount(c.value, c.places), c.expected) << c.value << " to " << c.places;
+    // Vouchers summed in units land exactly on half a cent, and round up from there.
+    AmountTotal total;
+    for (double v : {0.1, 0.2, 41062.0925, 0.0025})
+        total.Add(v);
+    EXPECT_EQ(total.Units(), 410623950);
+    EXPECT_EQ(RoundAmount(total.Value(), 2), 41062.4);
+    EXPECT_EQ(RoundUnits(-410623950, 2), -410624000);
+    EXPECT_EQ(AmountUnits(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(AmountUnits(1e300), std::numeric_limits<qint64>::max());
 }
 
 // A page judges sign and icon on the figure it shows: what FormatAmount writes, as a number.
@@ -104,8 +132,9 @@ TEST(ShownAmount, IsTheFigureFormatAmountWrites) {
 TEST(FormatAmount, IgnoresTheRoundingModeInForce) {
     const int mode = std::fegetround();
     std::fesetround(FE_UPWARD);
-    EXPECT_EQ(FormatAmount(0.00025), u"0.0002"_s);
-    EXPECT_EQ(RoundHalfEven(2.5), 2.0);
+    EXPECT_EQ(FormatAmount(0.00025), u"0.0003"_s);
+    EXPECT_EQ(FormatAmount(41062.395), u"41062.395"_s);
+    EXPECT_EQ(RoundAmount(41062.395, 2), 41062.4);
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
     std::fesetround(mode);
 }

@@ -51,4 +51,9 @@ private:
     bool m_held = false;
 };
 
+// Another program writing to the database with a connection of its own, outside the program's
+// data layer: none of the program's functions are added to it, so a statement there means what
+// the engine alone makes of it. Empty when it ran, the engine's words otherwise.
+QString OtherProgramRun(const QString& path, const QString& sql);
+
 } // namespace tevtest

@@ -250,12 +250,6 @@ TEST_F(BillCardsTest, FailuresStopWithTheirMessages) {
     Page()->Refresh();
     ASSERT_EQ(Page()->Status->text(), u"共 1 记录，第 1/1 页"_s);
     AddBill(u"乙"_s, 2, ui.today);
-    Sql(u"ALTER TABLE MoneyTable RENAME TO MoneyAway"_s);
-    ui.ExpectMessage(u"数据库打开失败"_s);
-    Page()->Refresh();
-    EXPECT_EQ(Page()->Status->text(), u"共 1 记录，第 1/1 页"_s);
-    EXPECT_EQ(Tile(1).values[0], u"甲"_s); // the tile whose sum failed keeps what it showed
-
     Sql(u"ALTER TABLE Bill RENAME TO BillAway"_s);
     ui.ExpectMessage(u"获取单据时出错"_s);
     Page()->Refresh();

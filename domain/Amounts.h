@@ -1,0 +1,24 @@
+#pragma once
+// Sums of amount columns in statements, counted the way the program counts amounts: each value
+// as whole ten-thousandths of a yuan (AmountUnits), added exactly, and rounded by the one rule
+// of rules/PublicFunction.h (RoundAmount) where a figure is shown in cents. A sum over no rows
+// stays null, as Sum does.
+
+#include "data/Dialect.h"
+
+#include <QString>
+
+namespace tev {
+
+// The exact sum of an amount column, in yuan.
+inline QString ExactSum(const QString& amount) {
+    return QStringLiteral("(Sum(%1) / 10000.0)").arg(SqliteDialect().AmountUnits(amount));
+}
+
+// The sum of an amount column rounded to cents, in yuan: RoundAmount(sum, 2).
+inline QString CentsSum(const QString& amount) {
+    const QString units = QStringLiteral("Sum(%1)").arg(SqliteDialect().AmountUnits(amount));
+    return QStringLiteral("(%1 / 100.0)").arg(SqliteDialect().UnitsToCents(units));
+}
+
+} // namespace tev
