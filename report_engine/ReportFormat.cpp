@@ -1,5 +1,7 @@
 #include "report_engine/ReportFormat.h"
 
+#include "rules/PublicFunction.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -38,7 +40,11 @@ QString FormatNumber(double value, const QString& format) {
     const QString whole = point < 0 ? digits : digits.left(point);
     const bool leadingZero = whole.contains(u'0');
 
-    QString text = QString::number(std::abs(value), 'f', fixed + optional);
+    // Amounts are rounded by the program's one rule on their exact units (halves away from
+    // zero), not by how the nearest binary fraction happens to fall.
+    const int places = fixed + optional;
+    const double rounded = places <= 4 ? RoundAmount(value, places) : value;
+    QString text = QString::number(std::abs(rounded), 'f', places);
     // Drop the optional decimals that are zero.
     if (optional > 0) {
         int drop = 0;
@@ -59,7 +65,7 @@ QString FormatNumber(double value, const QString& format) {
     if (number.isEmpty()) number = u"0"_s;
     const bool zero =
         std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
-    const QString sign = (value < 0 && !zero) ? u"-"_s : QString();
+    const QString sign = (rounded < 0 && !zero) ? u"-"_s : QString();
     return sign + prefix + number + suffix;
 }
 
@@ -98,7 +104,7 @@ bool ReadDateTime(const QVariant& value, QDateTime* out, bool* hasTime) {
 
 QString PlainNumber(double value) {
     if (!std::isfinite(value)) return QString();
-    QString text = QString::number(value, 'f', 4);
+    QString text = QString::number(RoundAmount(value, 4), 'f', 4);
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.')) text.chop(1);

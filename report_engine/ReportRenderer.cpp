@@ -1,5 +1,7 @@
 #include "report_engine/ReportRenderer.h"
 
+#include "rules/PublicFunction.h"
+
 #include "report_engine/ReportFormat.h"
 
 #include <QDir>
@@ -168,12 +170,12 @@ bool ReportRenderer::BindExpression(const QString& objectName, const ReportExpre
         if (!resolveSet(e.dataSet, &out->data)) return false;
         if (!out->data || (out->column = out->data->ColumnIndex(e.field)) < 0) return noField();
         if (e.kind == Kind::Sum) {
-            double sum = 0;
+            AmountTotal sum; // the amounts added exactly, as every total of the program
             for (int r = 0; r < out->data->RowCount(); ++r) {
                 double v = 0;
-                if (ReportNumber(out->data->Value(r, out->column), &v)) sum += v;
+                if (ReportNumber(out->data->Value(r, out->column), &v)) sum.Add(v);
             }
-            out->value = sum;
+            out->value = sum.Value();
         }
         return true;
     }
@@ -262,12 +264,12 @@ QVariant ReportRenderer::Value(const Bound& b, const Context& ctx) const {
     case Kind::Sum:
         return b.value;
     case Kind::PageSum: {
-        double sum = 0;
+        AmountTotal sum;
         for (const auto& [data, row] : ctx.pageRows) {
             double v = 0;
-            if (data == b.data && ReportNumber(b.data->Value(row, b.column), &v)) sum += v;
+            if (data == b.data && ReportNumber(b.data->Value(row, b.column), &v)) sum.Add(v);
         }
-        return sum;
+        return sum.Value();
     }
     case Kind::PageNumber:
     case Kind::TotalPages:

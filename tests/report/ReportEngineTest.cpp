@@ -101,6 +101,15 @@ TEST(ReportFormat, WritesNumbersDatesAndTexts) {
         {1234.5, u"¥#,##0.00"_s, u"¥1,234.50"_s},
         {-5, u"0.00 元"_s, u"-5.00 元"_s},
         {999.999, u"#,##0.00"_s, u"1,000.00"_s},
+        // Halves of a cent by the program's one rule, whichever side of the tie the binary
+        // value falls: 41062.395 is stored as 41062.394999…, 0.005 as 0.00500…01.
+        {41062.395, u"#,##0.00"_s, u"41,062.40"_s},
+        {38668.245, u"#,##0.00"_s, u"38,668.25"_s},
+        {0.005, u"0.00"_s, u"0.01"_s},
+        {-0.005, u"0.00"_s, u"-0.01"_s},
+        {0.0049, u"0.00"_s, u"0.00"_s},
+        {0.0051, u"0.00"_s, u"0.01"_s},
+        {2.5, u"0"_s, u"3"_s},
         {u"2024-05-03"_s, u"yyyy年M月d日"_s, u"2024年5月3日"_s},
         {u"2024-05-03 10:20:00"_s, u"yyyy-MM-dd"_s, u"2024-05-03"_s},
         {QDate(2024, 5, 3), QString(), u"2024-05-03"_s},
