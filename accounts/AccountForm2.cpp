@@ -1,6 +1,7 @@
 #include "accounts/AccountForm2.h"
 
 #include "domain/Accounts.h"
+#include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
@@ -45,7 +46,7 @@ TFormAccount2::TFormAccount2(QWidget* parent) : TForm(parent) {
     SpeedButton2->setAutoDefault(false);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormAccount2::ActionYesExecute);
-    connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TForm::Cancel);
 }
 
 void TFormAccount2::FormShow() {
@@ -57,6 +58,8 @@ void TFormAccount2::FormShow() {
         const Result<std::optional<AccountRecord>> account = FindAccount(Db(), EditName);
         if (!account) {
             ShowOutcome(this, account);
+            m_shownName = Edit1->text();
+            m_shownBase = Edit2->text();
             return;
         }
         if (account.value) {
@@ -68,14 +71,25 @@ void TFormAccount2::FormShow() {
         EditBase = 0;
         Edit2->setText(u"0"_s);
     }
+    m_shownName = Edit1->text();
+    m_shownBase = Edit2->text();
     FocusControl(Edit1);
+}
+
+bool TFormAccount2::HasChanges() const {
+    return Edit1->text() != m_shownName || Edit2->text() != m_shownBase;
+}
+
+bool TFormAccount2::MayAbandon() {
+    return !HasChanges() ||
+           TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
 }
 
 void TFormAccount2::ActionYesExecute() {
     // The opening amount must be a plain amount; an empty box is refused as well.
     const AmountEntry entry = ReadAmountEntry(Edit2->text());
     if (entry.state != AmountEntry::Amount) {
-        TheUi().Message(this, u"金额格式有误，请重新输入"_s);
+        TheUi().Message(this, BadAmountMessage(u"起初金额"_s));
         FocusControl(Edit2);
         return;
     }

@@ -27,8 +27,17 @@ public:
 
     void ActionYesExecute();
 
+    // The entries differ from what the editor showed when it opened.
+    bool HasChanges() const;
+
 protected:
     void FormShow() override;
+    // Changes ask "放弃所做的修改吗？" before they are dropped.
+    bool MayAbandon() override;
+
+private:
+    QString m_shownName;
+    QString m_shownBase;
 };
 
 } // namespace tev

@@ -16,7 +16,7 @@ public:
     void Message(QWidget*, const QString& text, const QString&, MsgIcon) override {
         std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
     }
-    bool AskYesNo(QWidget*, const QString& text, const QString&) override {
+    bool Ask(QWidget*, const QString& text, const QString&, DefaultAnswer) override {
         std::fprintf(stderr, "question: %s\n", qUtf8Printable(text));
         return false;
     }

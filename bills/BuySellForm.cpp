@@ -3,6 +3,7 @@
 #include "access/ModifyPassword.h"
 #include "domain/Lists.h"
 #include "domain/Vouchers.h"
+#include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
 #include "ui/Combo.h"
 #include "ui/DataGrid.h"
@@ -240,6 +241,9 @@ void TFormBuySell::ShowNew() {
             SelectComboItem(ComboBox5, *name.value);
     }
     LoadLinkedVouchers();
+    m_shownFields = FieldTexts();
+    m_shownDate = DateTimePicker1->date();
+    m_confirmedDate = QDate();
 }
 
 bool TFormBuySell::ShowStored() {
@@ -254,14 +258,17 @@ bool TFormBuySell::ShowStored() {
 
     DateTimePicker1->setDate(bill.created);
     Edit1->setText(bill.serial);
-    SelectComboItem(ComboBox2, bill.reason);
-    SelectComboItem(ComboBox3, bill.state);
+    // An option deleted since still shows, and is stored again, as the bill holds it.
+    SelectStoredOption(ComboBox2, bill.reason);
+    SelectStoredOption(ComboBox3, bill.state);
     SetComboText(ComboBox5, bill.customer);
     Edit2->setText(FormatAmount(std::abs(bill.sum)));
     Edit3->setText(bill.remark);
     Edit4->setText(bill.man);
     LoadLinkedVouchers();
     m_shownFields = FieldTexts();
+    m_shownDate = bill.created;
+    m_confirmedDate = QDate();
 
     // Locked: the fields accept typing, but nothing can be stored until ActionEdit succeeds.
     ShowEditButtons(false);
@@ -290,7 +297,7 @@ std::optional<double> TFormBuySell::AmountToStore() {
     // written, never stored as 0.
     const AmountEntry entry = ReadAmountEntry(Edit2->text());
     if (entry.state == AmountEntry::Invalid) {
-        TheUi().Message(this, u"金额格式有误，请重新输入"_s);
+        TheUi().Message(this, BadAmountMessage(u"单据金额"_s));
         FocusControl(Edit2);
         return std::nullopt;
     }
@@ -345,6 +352,7 @@ bool TFormBuySell::StoreBill() {
     }
     const std::optional<double> amount = AmountToStore();
     if (!amount) return false;
+    if (!DateConfirmed()) return false;
 
     const BillInput in = FieldInput(*amount);
 
@@ -369,8 +377,37 @@ bool TFormBuySell::StoreBill() {
     return true;
 }
 
+bool TFormBuySell::DateConfirmed() {
+    const QDate date = DateTimePicker1->date();
+    if (date == m_shownDate || date == m_confirmedDate) return true;
+    if (!ConfirmFarDate(this, date, TheShell().WorkingDate())) {
+        FocusControl(DateTimePicker1);
+        return false;
+    }
+    m_confirmedDate = date;
+    return true;
+}
+
 void TFormBuySell::BitBtn2Click() {
-    reject();
+    Cancel();
+}
+
+bool TFormBuySell::MayAbandon() {
+    if (const std::optional<qint64> ahead = StoredAhead()) {
+        const Result<int> vouchers = VouchersGoingWithBill(Db(), *ahead);
+        if (!vouchers) {
+            ShowOutcome(this, vouchers);
+            return false;
+        }
+        if (vouchers.value > 0)
+            return TheUi().AskYesNo(
+                this,
+                u"本单据已录入%1张财务单据，取消后单据和这些财务单据都将被删除，确定要取消吗？"_s.arg(
+                    vouchers.value),
+                u"取消确认"_s, DefaultAnswer::No);
+    }
+    if (!HasChanges()) return true;
+    return TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
 }
 
 void TFormBuySell::BitBtn3Click() {
@@ -379,7 +416,7 @@ void TFormBuySell::BitBtn3Click() {
         ShowOutcome(this, there);
         return;
     }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s)) return;
+    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
     if (const Outcome deleted = DeleteBill(Db(), CurrentBill); !deleted) {
         ShowOutcome(this, deleted);
         return;
@@ -405,6 +442,7 @@ void TFormBuySell::Button1Click() {
         }
         const std::optional<double> amount = AmountToStore();
         if (!amount) return;
+        if (!DateConfirmed()) return;
         const Result<qint64> key = StoreNewBill(Db(), FieldInput(*amount), std::nullopt);
         if (!key) {
             ShowOutcome(this, key);
@@ -448,7 +486,7 @@ void TFormBuySell::Button3Click() {
         ShowOutcome(this, there);
         return;
     }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s)) return;
+    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
     if (const Outcome deleted = DeleteVoucher(Db(), voucher); !deleted) {
         ShowOutcome(this, deleted);
         return;
@@ -475,6 +513,10 @@ QStringList TFormBuySell::FieldTexts() const {
             ComboBox2->currentText(),
             ComboBox3->currentText(),
             Edit3->text()};
+}
+
+bool TFormBuySell::HasChanges() const {
+    return FieldTexts() != m_shownFields;
 }
 
 bool TFormBuySell::HasUnsavedChanges() const {

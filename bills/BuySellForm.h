@@ -11,6 +11,7 @@
 #include "ui/Form.h"
 #include "ui/ReportSupport.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -49,6 +50,8 @@ public:
     bool IsNew() const;
     // An unlocked stored bill whose fields differ from the bill as it was shown.
     bool HasUnsavedChanges() const;
+    // The fields differ from the bill as it was shown (new or stored, locked or not).
+    bool HasChanges() const;
 
     // Handlers.
     void BitBtn1Click();
@@ -90,6 +93,9 @@ public:
 
 protected:
     void FormShow() override;
+    // A new bill stored ahead with vouchers says how many go with it; other changes ask
+    // "放弃所做的修改吗？".
+    bool MayAbandon() override;
 
 private:
     void ShowNew();
@@ -108,10 +114,15 @@ private:
     std::optional<qint64> StoredAhead() const;
     // The checks and the store with their messages; true when the bill was stored.
     bool StoreBill();
+    // A date changed to more than a year from the working date is confirmed once; false (the
+    // focus on the date) when the user keeps it from being stored.
+    bool DateConfirmed();
     void PrintStored();
     QStringList FieldTexts() const;
 
     QStringList m_shownFields;
+    QDate m_shownDate;
+    QDate m_confirmedDate;
 
     // The rows behind the voucher list, and the bill and the capitals row of the last print:
     // the report reads them where they lie.

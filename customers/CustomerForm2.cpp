@@ -74,7 +74,7 @@ TFormCustomer2::TFormCustomer2(QWidget* parent) : TForm(parent) {
         setTabOrder(order[i - 1], order[i]);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormCustomer2::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm::Cancel);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormCustomer2::BitBtn3Click);
 }
 
@@ -108,7 +108,26 @@ void TFormCustomer2::FormShow() {
         CustomerEMail->setText(c.email);
         CustomerHandPhone->setText(c.handPhone);
     }
+    m_shownEntries = EntryTexts();
     FocusControl(CustomerName);
+}
+
+QStringList TFormCustomer2::EntryTexts() const {
+    QStringList texts;
+    for (const QLineEdit* e :
+         {CustomerName, CustomerOwe, CustomerPhone, CustomerContact, CustomerFax, CustomerAddress,
+          CustomerWebsite, CustomerRemark, CustomerEMail, CustomerHandPhone})
+        texts << e->text();
+    return texts;
+}
+
+bool TFormCustomer2::HasChanges() const {
+    return EntryTexts() != m_shownEntries;
+}
+
+bool TFormCustomer2::MayAbandon() {
+    return !HasChanges() ||
+           TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
 }
 
 CustomerInput TFormCustomer2::Input() const {

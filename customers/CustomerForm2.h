@@ -5,6 +5,8 @@
 #include "domain/Customers.h"
 #include "ui/Form.h"
 
+#include <QStringList>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,12 +39,20 @@ public:
     void BitBtn1Click();
     void BitBtn3Click();
 
+    // The entries differ from what the editor showed when it opened.
+    bool HasChanges() const;
+
 protected:
     void FormShow() override;
+    // Changes ask "放弃所做的修改吗？" before they are dropped.
+    bool MayAbandon() override;
 
 private:
     // The entries as typed.
     CustomerInput Input() const;
+    QStringList EntryTexts() const;
+
+    QStringList m_shownEntries;
 };
 
 } // namespace tev

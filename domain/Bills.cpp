@@ -127,6 +127,16 @@ Outcome UndoAbandonedBill(Database& db, qint64 bill) {
     return Outcome::Ok();
 }
 
+Result<int> VouchersGoingWithBill(Database& db, qint64 bill) {
+    ResultSet rs;
+    if (!db.Select(u"Select Count(*) As RecordCount From MoneyTable Where (MoneyBill = %1) And "
+                   "(MoneyBill In (Select BillIndex From Bill))"_s.arg(bill),
+                   rs))
+        return Outcome::Fail(kOpenFailed, db);
+    rs.First();
+    return int(rs.AsInteger(u"RecordCount"_s));
+}
+
 QString LinkedVouchersStatement(qint64 bill) {
     return u"Select MoneyIndex,MoneyCreateTime,MoneySerial,AccountName,MoneyIn,MoneyOut,MoneySum "
            "From Account,MoneyTable Where (AccountIndex = MoneyAccount) And (MoneyBill = %1) Order By MoneyIndex"_s

@@ -66,6 +66,9 @@ Outcome DeleteBill(Database& db, qint64 bill);
 // every voucher naming it, or nothing goes. A bill already gone is no failure. A failed read
 // carries "数据库打开失败", a failed delete "数据删除失败".
 Outcome UndoAbandonedBill(Database& db, qint64 bill);
+// How many vouchers UndoAbandonedBill would take with the bill: those naming it, none when
+// the bill is gone already. A failure carries "数据库打开失败".
+Result<int> VouchersGoingWithBill(Database& db, qint64 bill);
 
 // The vouchers naming a bill with their account's name, in the order they were entered:
 // MoneyIndex, MoneyCreateTime, MoneySerial, AccountName, MoneyIn, MoneyOut, MoneySum. A

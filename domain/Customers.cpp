@@ -4,6 +4,7 @@
 #include "domain/Bills.h"
 #include "domain/Kinds.h"
 #include "domain/Periods.h"
+#include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
 
 #include <QStringView>
@@ -63,7 +64,7 @@ Outcome NameFree(Database& db, const QString& name) {
 
 Result<double> OpeningDebt(const CustomerInput& in) {
     const AmountEntry entry = ReadAmountEntry(in.openingDebt);
-    if (entry.state == AmountEntry::Invalid) return Outcome::Refuse(u"金额格式有误，请重新输入"_s);
+    if (entry.state == AmountEntry::Invalid) return Outcome::Refuse(BadAmountMessage(u"起初欠款"_s));
     return entry.value;
 }
 

@@ -56,7 +56,7 @@ Outcome FindCustomerToDelete(Database& db, qint64 index);
 
 // A new customer, entered by man. Refused, in this order: an empty name ("客户名不得为空"), a
 // name taken ("该客户名已经存在，请重新操作"; the database's comparison decides, letter case
-// ignored), an opening debt that is no plain amount ("金额格式有误，请重新输入"). Failures:
+// ignored), an opening debt that is no plain amount ("金额格式有误，请重新输入：起初欠款"). Failures:
 // "无法打开数据库" (the duplicate check), "数据保存失败".
 CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QString& man);
 // Changes the customer index with the refusals of a new one; the name is checked for

@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace tev {
@@ -37,6 +39,31 @@ Outcome DeleteOption(Database& db, qint64 key) {
     if (rows < 0) return Outcome::Fail(u"数据删除失败"_s, db);
     if (rows == 0) return Outcome::Gone(u"该记录已不存在"_s);
     return Outcome::Ok();
+}
+
+Result<int> DocumentsUsingOption(Database& db, int type, const QString& text) {
+    struct Use {
+        const char16_t* table;
+        const char16_t* column;
+    };
+    static const std::vector<Use> uses[4] = {
+        {{u"Bill", u"BillReason"}, {u"MoneyTable", u"MoneyReason"}},
+        {{u"MoneyTable", u"MoneyType"}},
+        {{u"MoneyTable", u"MoneyToken"}},
+        {{u"Bill", u"BillState"}},
+    };
+    if (type < 1 || type > 4) return 0;
+    int count = 0;
+    for (const Use& use : uses[type - 1]) {
+        ResultSet rs;
+        if (!db.Select(u"Select Count(*) As RecordCount From %1 Where %2 = '%3'"_s.arg(
+                           QString::fromUtf16(use.table), QString::fromUtf16(use.column), SqlText(text)),
+                       rs))
+            return Outcome::Fail(u"读入帐款参数失败"_s, db);
+        rs.First();
+        count += int(rs.AsInteger(u"RecordCount"_s));
+    }
+    return count;
 }
 
 } // namespace tev

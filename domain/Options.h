@@ -21,4 +21,9 @@ Outcome ChangeOption(Database& db, qint64 key, const QString& text);
 // Gone ("该记录已不存在") when the option went away meanwhile.
 Outcome DeleteOption(Database& db, qint64 key);
 
+// How many stored documents hold this text in the list's field (business kinds: bills and
+// vouchers; categories and proofs: vouchers; progress states: bills). Documents keep their
+// text when the option is changed or deleted. A failure carries "读入帐款参数失败".
+Result<int> DocumentsUsingOption(Database& db, int type, const QString& text);
+
 } // namespace tev

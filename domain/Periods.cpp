@@ -30,6 +30,10 @@ Period AllTime() {
     return {};
 }
 
+bool MoreThanAYearFrom(QDate date, QDate working) {
+    return date < working.addYears(-1) || date > working.addYears(1);
+}
+
 QString MonthWords(QDate date) {
     return u"本月（%1年%2月）"_s.arg(date.year()).arg(date.month());
 }

@@ -152,18 +152,27 @@ QListWidget* SettingsContent::List(int type) const {
 // ---- Passwords -------------------------------------------------------------------------
 
 void SettingsContent::LoadPasswords() {
+    if (LoadRolePassword()) LoadModifyPassword();
+}
+
+bool SettingsContent::LoadRolePassword() {
     const Result<std::optional<PowerRow>> role = FindPower(Db(), ComboBox1->currentText());
     if (!role) {
         ShowOutcome(nullptr, role);
-        return;
+        return false;
     }
     if (role.value) Edit1->setText(role.value->key);
+    return true;
+}
+
+bool SettingsContent::LoadModifyPassword() {
     const Result<std::optional<QString>> modify = ModifyPasswordKey(Db());
     if (!modify) {
         ShowOutcome(nullptr, modify);
-        return;
+        return false;
     }
     if (modify.value) Edit2->setText(*modify.value);
+    return true;
 }
 
 namespace {
@@ -177,15 +186,20 @@ bool StorePassword(QWidget* parent, const QString& name, const QString& password
     return bool(stored);
 }
 
+// Yes is what the user has just asked for: Enter stores the password.
 bool ConfirmPassword(QWidget* parent, const QString& password) {
-    return TheUi().AskYesNo(parent, u"确定要把该密码修改为 %1 吗？"_s.arg(password), u"修改确认"_s);
+    return TheUi().AskYesNo(parent, u"确定要把该密码修改为 %1 吗？"_s.arg(password), u"修改确认"_s,
+                            DefaultAnswer::Yes);
 }
 
 } // namespace
 
 void SettingsContent::Button10Click() {
     const QString password = Edit1->text();
-    if (!ConfirmPassword(TheShell().Window(), password)) return;
+    if (!ConfirmPassword(TheShell().Window(), password)) {
+        LoadRolePassword(); // nothing was stored: the box shows what is
+        return;
+    }
     if (!StorePassword(TheShell().Window(), ComboBox1->currentText(), password, u"该用户密码已被删除"_s))
         return;
     TheUi().Message(TheShell().Window(), u"用户密码修改成功"_s);
@@ -194,7 +208,10 @@ void SettingsContent::Button10Click() {
 
 void SettingsContent::Button11Click() {
     const QString password = Edit2->text();
-    if (!ConfirmPassword(TheShell().Window(), password)) return;
+    if (!ConfirmPassword(TheShell().Window(), password)) {
+        LoadModifyPassword();
+        return;
+    }
     if (!StorePassword(TheShell().Window(), u"修改"_s, password, u"该密码已被删除"_s)) return;
     TheUi().Message(TheShell().Window(), u"密码修改成功"_s);
     LoadPasswords();
@@ -321,7 +338,16 @@ void SettingsContent::DeleteOption(int type) {
         TheUi().Message(TheShell().Window(), u"该记录已不存在"_s);
         return;
     }
-    if (!TheUi().AskYesNo(TheShell().Window(), u"确实要删除该参数吗？"_s, u"删除警告"_s)) return;
+    // Documents keep the text they were stored with; the question says how many hold it.
+    const Result<int> users = DocumentsUsingOption(Db(), type, text);
+    if (!users) {
+        ShowOutcome(TheShell().Window(), users);
+        return;
+    }
+    QString question = u"确实要删除该参数吗？"_s;
+    if (users.value > 0)
+        question = u"有%1张单据使用“%2”，删除后这些单据保留原值。\n"_s.arg(users.value).arg(text) + question;
+    if (!TheUi().AskYesNo(TheShell().Window(), question, u"删除警告"_s, DefaultAnswer::Yes)) return;
     if (const Outcome deleted = tev::DeleteOption(Db(), key); !deleted) {
         ShowOutcome(TheShell().Window(), deleted);
         return;

@@ -70,6 +70,9 @@ public:
 private:
     struct OptionMessages;
     static const OptionMessages& Texts(int type);
+    // Each password box from its Power row; false, with the message shown, when it could not be read.
+    bool LoadRolePassword();
+    bool LoadModifyPassword();
     void LoadList(int type);
     // The prompt "参数设置" with plain text; false unless confirmed. The answer goes to text.
     bool AskOption(const QString& prompt, QString& text);

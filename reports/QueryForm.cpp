@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "domain/Kinds.h"
+#include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
 #include "ui/EditorWidgets.h"
 #include "ui/Forms.h"
@@ -151,7 +152,7 @@ void TQueryForm::ComboBox5Change() {
 bool TQueryForm::AmountsValid() {
     for (QLineEdit* e : {Edit2, Edit4}) {
         if (!QueryAmountValid(e->text())) {
-            ShowMessage(u"金额格式有误，请重新输入"_s);
+            ShowMessage(BadAmountMessage(CheckBox2->text()));
             FocusControl(e);
             return false;
         }

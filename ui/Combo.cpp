@@ -36,6 +36,18 @@ void SelectComboItem(QComboBox* combo, const QString& text) {
         if (combo->itemText(i) == text) combo->setCurrentIndex(i);
 }
 
+void SelectStoredOption(QComboBox* combo, const QString& text) {
+    if (text.isEmpty()) {
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    SelectComboItem(combo, text);
+    if (combo->currentIndex() >= 0 && combo->currentText() == text) return;
+    combo->addItem(text);
+    combo->setItemData(combo->count() - 1, u"该选项已从参数设置中删除，单据保留原值"_s, Qt::ToolTipRole);
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
 void SetComboText(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
     combo->setEditText(text);

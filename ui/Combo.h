@@ -20,6 +20,10 @@ void ClearCombo(QComboBox* combo, bool addAll);
 void FillCombo(QComboBox* combo, const Result<QStringList>& texts, bool addAll);
 // Selects the last item whose text equals text exactly; no match leaves the selection alone.
 void SelectComboItem(QComboBox* combo, const QString& text);
+// Shows a stored document's option: the item of that text, or, when the list no longer offers it
+// (the option was deleted or renamed since), the stored text as an extra last item, so that the
+// document keeps it unless another is picked. An empty text selects nothing.
+void SelectStoredOption(QComboBox* combo, const QString& text);
 // Puts a text into an editable combo box, selecting the item of that text if there is one.
 void SetComboText(QComboBox* combo, const QString& text);
 // An item is chosen and its text is not empty.

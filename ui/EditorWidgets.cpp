@@ -1,6 +1,8 @@
 #include "ui/EditorWidgets.h"
 
+#include "domain/Periods.h"
 #include "ui/Form.h"
+#include "ui/Ui.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -68,6 +70,15 @@ QToolButton* BannerButton(QWidget* banner, const QString& name, QAction* action,
                      " rgba(255,255,255,200); border-radius: 6px; }"
                      "QToolButton:hover { background: rgba(255,255,255,220); }"_s);
     return b;
+}
+
+bool ConfirmFarDate(QWidget* parent, QDate date, QDate working) {
+    if (!MoreThanAYearFrom(date, working)) return true;
+    const QString format = u"yyyy-M-d"_s;
+    return TheUi().AskYesNo(parent,
+                            u"单据日期%1与当前日期%2相差一年以上，确定要保存吗？"_s.arg(
+                                date.toString(format), working.toString(format)),
+                            u"日期确认"_s, DefaultAnswer::No);
 }
 
 } // namespace tev

@@ -3,6 +3,7 @@
 
 #include "ui/EditorPictures.h"
 
+#include <QDate>
 #include <QString>
 
 class QAction;
@@ -26,6 +27,9 @@ QLineEdit* FieldEdit(QWidget* parent, const QString& name);
 QDateEdit* FieldDate(QWidget* parent, const QString& name);
 // One of the buttons along an editor's foot (确定, 删除, 取消), with its picture.
 QPushButton* EditorButton(QWidget* parent, const QString& name, const QString& text, EditorIcon icon);
+// Before storing a document dated more than a year from the working date: "单据日期…与当前日期…
+// 相差一年以上，确定要保存吗？" (No is the default: the date is likely a slip). True to store.
+bool ConfirmFarDate(QWidget* parent, QDate date, QDate working);
 // A square picture button on the banner, driven by its action.
 QToolButton* BannerButton(QWidget* banner, const QString& name, QAction* action, int x, int edge,
                           int iconSize);

@@ -1,6 +1,8 @@
 #include "ui/Form.h"
 
+#include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,27 @@ void TForm::FocusControl(QWidget* control) {
 void TForm::done(int result) {
     if (m_inShow) m_doneDuringShow = true;
     QDialog::done(result);
+}
+
+void TForm::Cancel() {
+    if (MayAbandon()) reject();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        Cancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// A close the window does itself (done) never comes here: only the user's.
+void TForm::closeEvent(QCloseEvent* event) {
+    if (!MayAbandon()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 QFont SongFont(int pointSize) {

@@ -25,8 +25,16 @@ public:
 
     void done(int result) override;
 
+    // Leaving without storing: 取消, Escape and the title bar's close button all come here.
+    // A window that has something to lose asks first (MayAbandon) and stays open on No.
+    void Cancel();
+
 protected:
     virtual void FormShow() {}
+    // Whether the window may close without storing; an editor with changes asks. True by default.
+    virtual bool MayAbandon() { return true; }
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<QWidget> m_focused;

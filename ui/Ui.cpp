@@ -69,7 +69,7 @@ void QtUi::Message(QWidget* parent, const QString& text, const QString& caption,
     box.exec();
 }
 
-bool QtUi::AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
+bool QtUi::Ask(QWidget* parent, const QString& text, const QString& caption, DefaultAnswer byDefault) {
     QMessageBox box(parent);
     box.setWindowTitle(CaptionOr(caption));
     box.setText(text);
@@ -78,7 +78,8 @@ bool QtUi::AskYesNo(QWidget* parent, const QString& text, const QString& caption
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(u"是(&Y)"_s);
     box.button(QMessageBox::No)->setText(u"否(&N)"_s);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(byDefault == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

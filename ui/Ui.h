@@ -14,6 +14,11 @@ namespace tev {
 
 enum class MsgIcon { None, Information, Warning, Error };
 
+// The answer a question's default button gives, the one Enter picks. Yes where Yes only
+// confirms what the user has just asked for (store this password, delete this record, close
+// without the changes); No where the question warns of more than that or of a likely slip.
+enum class DefaultAnswer { No, Yes };
+
 class Ui {
 public:
     virtual ~Ui() = default;
@@ -21,8 +26,14 @@ public:
     // A message box with one OK button. An empty caption means the program's title.
     virtual void Message(QWidget* parent, const QString& text, const QString& caption = {},
                          MsgIcon icon = MsgIcon::None) = 0;
-    // A Yes/No question; true for Yes.
-    virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A Yes/No question; true for Yes. Enter gives the default answer.
+    bool AskYesNo(QWidget* parent, const QString& text, const QString& caption,
+                  DefaultAnswer byDefault = DefaultAnswer::No) {
+        return Ask(parent, text, caption, byDefault);
+    }
+    // What each seam implements; the windows call AskYesNo.
+    virtual bool Ask(QWidget* parent, const QString& text, const QString& caption,
+                     DefaultAnswer byDefault) = 0;
     // Shows a window modally and returns its result (QDialog::Accepted for OK). A TForm
     // is set up first (FormShow); a form that closes itself during set-up is not shown.
     virtual int ShowModal(QDialog* form) = 0;
@@ -44,7 +55,7 @@ Ui* InstallUi(Ui* ui);
 class QtUi : public Ui {
 public:
     void Message(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon) override;
-    bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
+    bool Ask(QWidget* parent, const QString& text, const QString& caption, DefaultAnswer byDefault) override;
     int ShowModal(QDialog* form) override;
     QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& startPath,
                            const QString& filter) override;

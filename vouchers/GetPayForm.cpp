@@ -3,6 +3,7 @@
 #include "access/ModifyPassword.h"
 #include "domain/Lists.h"
 #include "domain/Vouchers.h"
+#include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
 #include "ui/Combo.h"
 #include "ui/EditorPictures.h"
@@ -186,6 +187,9 @@ void TFormGetPay::ShowNew() {
         Edit4->setText(number.value);
     else
         ShowOutcome(this, number);
+    m_shownFields = FieldTexts();
+    m_shownDate = DateTimePicker1->date();
+    m_confirmedDate = QDate();
 }
 
 bool TFormGetPay::ShowStored() {
@@ -198,10 +202,11 @@ bool TFormGetPay::ShowStored() {
     const VoucherRecord& v = stored.value;
     SelectComboItem(ComboBox1, v.accountName);
     DateTimePicker1->setDate(v.created);
-    SelectComboItem(ComboBox2, v.reason);
+    // An option deleted since still shows, and is stored again, as the voucher holds it.
+    SelectStoredOption(ComboBox2, v.reason);
     Edit2->setText(FormatAmount(std::abs(v.sum)));
-    SelectComboItem(ComboBox3, v.type);
-    SelectComboItem(ComboBox4, v.token);
+    SelectStoredOption(ComboBox3, v.type);
+    SelectStoredOption(ComboBox4, v.token);
     SetComboText(ComboBox5, v.customer);
     Edit3->setText(v.remark);
     Edit4->setText(v.serial);
@@ -209,6 +214,8 @@ bool TFormGetPay::ShowStored() {
     BitBtn3->show();
     PrintButton->show();
     m_shownFields = FieldTexts();
+    m_shownDate = v.created;
+    m_confirmedDate = QDate();
     return true;
 }
 
@@ -225,6 +232,10 @@ QStringList TFormGetPay::FieldTexts() const {
             Edit5->text()};
 }
 
+bool TFormGetPay::HasChanges() const {
+    return FieldTexts() != m_shownFields;
+}
+
 bool TFormGetPay::HasUnsavedChanges() const {
     return !IsNew() && FieldTexts() != m_shownFields;
 }
@@ -239,7 +250,7 @@ std::optional<qint64> TFormGetPay::CheckFields(double& amount) {
     if (!HasSelection(ComboBox2)) return refuse(u"请选择帐款项目"_s, ComboBox2);
     // An empty box is as malformed as letters: a voucher always moves money.
     const AmountEntry entry = ReadAmountEntry(Edit2->text());
-    if (entry.state != AmountEntry::Amount) return refuse(u"金额格式有误，请重新输入"_s, Edit2);
+    if (entry.state != AmountEntry::Amount) return refuse(BadAmountMessage(u"金额"_s), Edit2);
     if (entry.decimals > 4) return refuse(u"金额内容可能有误，请重新输入"_s, Edit2);
     if (!HasSelection(ComboBox3)) return refuse(u"请选择帐款类别"_s, ComboBox3);
     if (!HasSelection(ComboBox4)) return refuse(u"请选择帐款凭证"_s, ComboBox4);
@@ -266,6 +277,15 @@ bool TFormGetPay::StoreVoucher() {
     double amount = 0;
     const std::optional<qint64> account = CheckFields(amount);
     if (!account) return false;
+    // A date changed to more than a year from the working date is confirmed once.
+    const QDate date = DateTimePicker1->date();
+    if (date != m_shownDate && date != m_confirmedDate) {
+        if (!ConfirmFarDate(this, date, TheShell().WorkingDate())) {
+            FocusControl(DateTimePicker1);
+            return false;
+        }
+        m_confirmedDate = date;
+    }
 
     VoucherInput in;
     in.kind = DocKind;
@@ -302,7 +322,12 @@ bool TFormGetPay::StoreVoucher() {
 }
 
 void TFormGetPay::BitBtn2Click() {
-    reject();
+    Cancel();
+}
+
+bool TFormGetPay::MayAbandon() {
+    return !HasChanges() ||
+           TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
 }
 
 void TFormGetPay::BitBtn3Click() {
@@ -312,7 +337,7 @@ void TFormGetPay::BitBtn3Click() {
         ShowOutcome(this, there);
         return;
     }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s)) return;
+    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
     if (const Outcome deleted = DeleteVoucher(Db(), CurrentVoucher); !deleted) {
         ShowOutcome(this, deleted);
         return;

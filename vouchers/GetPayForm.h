@@ -8,6 +8,7 @@
 #include "ui/Form.h"
 #include "ui/ReportSupport.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -60,6 +61,8 @@ public:
     QString CapitalText;
     // The fields differ from the stored voucher as it was shown.
     bool HasUnsavedChanges() const;
+    // The fields differ from the voucher as it was shown (new or stored).
+    bool HasChanges() const;
     Report frReport1;
 
     QLabel* Image1;
@@ -81,6 +84,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Changes ask "放弃所做的修改吗？" before they are dropped.
+    bool MayAbandon() override;
 
 private:
     void ShowNew();
@@ -96,6 +101,8 @@ private:
     QStringList FieldTexts() const;
 
     QStringList m_shownFields;
+    QDate m_shownDate;
+    QDate m_confirmedDate;
 
     // The voucher of the last print: the report reads it where it lies.
     ResultSet m_printedVoucher;

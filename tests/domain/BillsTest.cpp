@@ -105,6 +105,9 @@ TEST_F(BillsTest, AbandonedBillGoesWithEveryVoucherNamingItAndNothingElse) {
     const qint64 abandoned = AddBill(-40);
     AddVoucher(bank, -40, abandoned);
     AddVoucher(bank, -10, abandoned);
+    // The count the editor says before the undo: exactly what goes.
+    EXPECT_EQ(VouchersGoingWithBill(db, abandoned).value, 2);
+    EXPECT_EQ(VouchersGoingWithBill(db, other).value, 1);
 
     // Failing half-way, after the vouchers' delete: nothing goes.
     Sql(u"CREATE TRIGGER t BEFORE DELETE ON Bill BEGIN SELECT RAISE(ABORT,'x'); END"_s);
@@ -121,8 +124,12 @@ TEST_F(BillsTest, AbandonedBillGoesWithEveryVoucherNamingItAndNothingElse) {
     EXPECT_FALSE(BillField(other, u"BillIndex"_s).isNull());
     EXPECT_EQ(Scalar(u"SELECT MoneyBill FROM MoneyTable WHERE MoneyIndex = ?"_s, {kept}).toLongLong(), other);
 
-    // Gone already (another window deleted it): nothing to undo, and no failure.
+    // Gone already (another window deleted it): nothing to undo, and no failure; a voucher
+    // still naming it does not go, so it is not counted either.
+    AddVoucher(bank, 5, abandoned);
+    EXPECT_EQ(VouchersGoingWithBill(db, abandoned).value, 0);
     EXPECT_TRUE(UndoAbandonedBill(db, abandoned));
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyBill = ?"_s, {abandoned}).toInt(), 1);
 }
 
 TEST_F(BillsTest, PrintoutReadsReceivedAndOwedAndTheCapitalsOfTheAmount) {

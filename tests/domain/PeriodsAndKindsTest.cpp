@@ -36,6 +36,29 @@ TEST(Periods, MonthsAndYearsOfAWorkingDate) {
     EXPECT_EQ(MonthWords(QDate(2024, 3, 15)), u"本月（2024年3月）"_s);
 }
 
+TEST(Periods, MoreThanAYearFromTheWorkingDate) {
+    const struct {
+        QDate date, working;
+        bool far;
+    } cases[] = {
+        {QDate(2024, 3, 10), QDate(2024, 3, 10), false},
+        {QDate(2025, 3, 10), QDate(2024, 3, 10), false}, // exactly a year after
+        {QDate(2025, 3, 11), QDate(2024, 3, 10), true},
+        {QDate(2023, 3, 10), QDate(2024, 3, 10), false}, // exactly a year before
+        {QDate(2023, 3, 9), QDate(2024, 3, 10), true},
+        {QDate(2099, 12, 31), QDate(2024, 3, 10), true},
+        {QDate(1999, 1, 1), QDate(2024, 3, 10), true},
+        {QDate(2025, 2, 28), QDate(2024, 2, 29), false}, // a year from a leap day
+        {QDate(2025, 3, 1), QDate(2024, 2, 29), true},
+        {QDate(2023, 2, 28), QDate(2024, 2, 29), false},
+        {QDate(2023, 2, 27), QDate(2024, 2, 29), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MoreThanAYearFrom(c.date, c.working), c.far)
+            << c.date.toString(Qt::ISODate).toStdString() << " from "
+            << c.working.toString(Qt::ISODate).toStdString();
+}
+
 TEST(Kinds, EveryKindReadsBackFromItsText) {
     for (BillKind k : {BillKind::Sales, BillKind::Purchase})
         EXPECT_EQ(BillKindFromText(Text(k)), k);

@@ -51,6 +51,13 @@ ScriptedUi& ScriptedUi::ExpectYesNo(const QString& text, const QString& caption,
     return *this;
 }
 
+ScriptedUi& ScriptedUi::ExpectYesNo(const QString& text, const QString& caption, bool answer,
+                                    tev::DefaultAnswer byDefault) {
+    ExpectYesNo(text, caption, answer);
+    m_expected.back().byDefault = byDefault;
+    return *this;
+}
+
 ScriptedUi& ScriptedUi::ExpectModal(const QString& formName, std::function<void(QDialog*)> act) {
     Expected e = Make(Shown::Modal, formName);
     e.act = std::move(act);
@@ -119,12 +126,18 @@ void ScriptedUi::Message(QWidget*, const QString& text, const QString& caption, 
     }
 }
 
-bool ScriptedUi::AskYesNo(QWidget*, const QString& text, const QString& caption) {
-    m_history.push_back({Shown::YesNo, text, caption, tev::MsgIcon::None, {}});
+bool ScriptedUi::Ask(QWidget*, const QString& text, const QString& caption, tev::DefaultAnswer byDefault) {
+    m_history.push_back({Shown::YesNo, text, caption, tev::MsgIcon::None, {}, byDefault});
     Expected e;
     if (!Take(Shown::YesNo, text, e)) return false;
     EXPECT_EQ(e.text.toStdString(), text.toStdString()) << "question text";
     EXPECT_EQ(e.caption.toStdString(), caption.toStdString()) << "question caption";
+    if (e.byDefault) {
+        auto name = [](tev::DefaultAnswer a) {
+            return std::string(a == tev::DefaultAnswer::Yes ? "Yes" : "No");
+        };
+        EXPECT_EQ(name(*e.byDefault), name(byDefault)) << "default button of question " << text.toStdString();
+    }
     return e.answer;
 }
 

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tevtest {
@@ -20,6 +21,7 @@ struct Shown {
     QString caption;
     tev::MsgIcon icon = tev::MsgIcon::None;
     QString startPath; // where a file dialog started (folder or proposed file)
+    tev::DefaultAnswer byDefault = tev::DefaultAnswer::No; // a question's default button
 };
 
 class ScriptedUi : public tev::Ui {
@@ -30,6 +32,9 @@ public:
     ScriptedUi& ExpectMessage(const QString& text);
     ScriptedUi& ExpectMessage(const QString& text, const QString& caption, tev::MsgIcon icon);
     ScriptedUi& ExpectYesNo(const QString& text, const QString& caption, bool answer);
+    // The same, and the question's default button (what Enter answers) must be byDefault.
+    ScriptedUi& ExpectYesNo(const QString& text, const QString& caption, bool answer,
+                            tev::DefaultAnswer byDefault);
     // A modal window of this object name; act fills its controls and clicks its buttons.
     ScriptedUi& ExpectModal(const QString& formName, std::function<void(QDialog*)> act);
     template <typename Form>
@@ -54,7 +59,8 @@ public:
     bool AllUsed() const { return m_expected.empty(); }
 
     void Message(QWidget* parent, const QString& text, const QString& caption, tev::MsgIcon icon) override;
-    bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
+    bool Ask(QWidget* parent, const QString& text, const QString& caption,
+             tev::DefaultAnswer byDefault) override;
     int ShowModal(QDialog* form) override;
     QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& startPath,
                            const QString& filter) override;
@@ -73,6 +79,7 @@ private:
         QString caption;
         tev::MsgIcon icon = tev::MsgIcon::None;
         bool answer = false;
+        std::optional<tev::DefaultAnswer> byDefault;
         QString file;
         std::function<void(QDialog*)> act;
     };

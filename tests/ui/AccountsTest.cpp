@@ -210,12 +210,13 @@ TEST_F(AccountsTest, NewAccountChecksNameAndAmount) {
         EXPECT_EQ(f->Edit2->text(), u"0"_s);
         f->Edit1->setText(u"现金"_s);
         for (const QString& bad : {u"1.2.3"_s, u"-5"_s, u""_s, u"1,000"_s, u"."_s}) {
-            ui.ExpectMessage(u"金额格式有误，请重新输入"_s);
+            ui.ExpectMessage(u"金额格式有误，请重新输入：起初金额"_s);
             f->Edit2->setText(bad);
             f->SpeedButton1->click();
             EXPECT_NE(f->result(), QDialog::Accepted) << bad.toStdString();
             EXPECT_EQ(f->FocusedControl(), f->Edit2);
         }
+        ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
         f->SpeedButton2->click();
     });
     Page()->NewAccountClick();

@@ -1,6 +1,6 @@
 // One rule for every amount box: only a plain amount (digits with at most one decimal point)
-// is taken; anything else is refused with one message, the focus back in the box and every
-// table as it was. An empty box keeps the meaning of its own window.
+// is taken; anything else is refused with one message naming the box, the focus back in the
+// box and every table as it was. An empty box keeps the meaning of its own window.
 
 #include "tests/ui/DocumentFixture.h"
 
@@ -20,7 +20,10 @@ using namespace tev;
 
 namespace {
 
-const QString kBadAmount = u"金额格式有误，请重新输入"_s;
+// The refusal of each window, naming the box by its caption.
+QString BadAmount(const QString& caption) {
+    return u"金额格式有误，请重新输入："_s + caption;
+}
 
 class AmountRuleTest : public tevtest::DocumentFixture {
 protected:
@@ -48,13 +51,14 @@ protected:
 // What each box does with the text typed into it: true when the window took the figure.
 struct Box {
     const char* name;
+    QString refusal;
     bool emptyTaken; // what an empty box means in this window
     std::function<bool(const QString&, int n, bool expected, tevtest::ScriptedUi&)> enter;
 };
 
 TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
     const Box boxes[] = {
-        {"bill editor", true,
+        {"bill editor", BadAmount(u"单据金额"_s), true,
          [](const QString& text, int, bool, tevtest::ScriptedUi& ui) {
              FormBuySell->OpenMode = OpenMode::New;
              FormBuySell->DocKind = BillKind::Sales;
@@ -67,14 +71,14 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
              const int before = int(ui.History().size());
              FormBuySell->BitBtn1->click();
              const bool taken = FormBuySell->result() == QDialog::Accepted;
-             EXPECT_EQ(ui.History().back().text, taken ? u"单据新增成功"_s : kBadAmount);
+             EXPECT_EQ(ui.History().back().text, taken ? u"单据新增成功"_s : BadAmount(u"单据金额"_s));
              EXPECT_EQ(int(ui.History().size()), before + 1);
              if (!taken) {
                  EXPECT_EQ(FormBuySell->FocusedControl(), FormBuySell->Edit2);
              }
              return taken;
          }},
-        {"voucher editor", false,
+        {"voucher editor", BadAmount(u"金额"_s), false,
          [](const QString& text, int, bool, tevtest::ScriptedUi& ui) {
              FormGetPay->OpenMode = OpenMode::New;
              FormGetPay->DocKind = VoucherKind::Income;
@@ -92,14 +96,14 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
              const int before = int(ui.History().size());
              FormGetPay->BitBtn1->click();
              const bool taken = FormGetPay->result() == QDialog::Accepted;
-             EXPECT_EQ(ui.History().back().text, taken ? u"记录新增成功"_s : kBadAmount);
+             EXPECT_EQ(ui.History().back().text, taken ? u"记录新增成功"_s : BadAmount(u"金额"_s));
              EXPECT_EQ(int(ui.History().size()), before + 1);
              if (!taken) {
                  EXPECT_EQ(FormGetPay->FocusedControl(), FormGetPay->Edit2);
              }
              return taken;
          }},
-        {"customer editor", true,
+        {"customer editor", BadAmount(u"起初欠款"_s), true,
          [](const QString& text, int n, bool, tevtest::ScriptedUi& ui) {
              FormCustomer2->EditMode = 0;
              EXPECT_TRUE(FormCustomer2->RunFormShow());
@@ -109,14 +113,15 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
              const int before = int(ui.History().size());
              FormCustomer2->BitBtn1->click();
              const bool taken = FormCustomer2->result() == QDialog::Accepted;
-             EXPECT_EQ(ui.History().back().text, taken ? u"客户　%1　新增成功"_s.arg(name) : kBadAmount);
+             EXPECT_EQ(ui.History().back().text,
+                       taken ? u"客户　%1　新增成功"_s.arg(name) : BadAmount(u"起初欠款"_s));
              EXPECT_EQ(int(ui.History().size()), before + 1);
              if (!taken) {
                  EXPECT_EQ(FormCustomer2->FocusedControl(), FormCustomer2->CustomerOwe);
              }
              return taken;
          }},
-        {"account editor", false,
+        {"account editor", BadAmount(u"起初金额"_s), false,
          [](const QString& text, int n, bool expected, tevtest::ScriptedUi& ui) {
              bool taken = false;
              const QString name = u"帐户%1"_s.arg(n);
@@ -124,12 +129,13 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
                  f->Edit1->setText(name);
                  f->Edit2->setText(text);
                  const int before = int(ui.History().size());
-                 if (!expected) ui.ExpectMessage(kBadAmount);
+                 if (!expected) ui.ExpectMessage(BadAmount(u"起初金额"_s));
                  f->SpeedButton1->click();
                  taken = f->result() == QDialog::Accepted;
                  EXPECT_EQ(int(ui.History().size()), before + (taken ? 0 : 1));
                  if (!taken) {
                      EXPECT_EQ(f->FocusedControl(), f->Edit2);
+                     ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
                      f->SpeedButton2->click();
                  }
              });
@@ -137,7 +143,7 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
              static_cast<AccountCardPage*>(FormMain->AccountCards)->NewAccountClick();
              return taken;
          }},
-        {"bill search bounds", true,
+        {"bill search bounds", BadAmount(u"金额范围"_s), true,
          [](const QString& text, int, bool, tevtest::ScriptedUi& ui) {
              EXPECT_TRUE(FormBillReport->RunFormShow());
              FormBillReport->ComboBox5->setCurrentIndex(1);
@@ -149,12 +155,12 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
              const bool taken = FormBillReport->result() == QDialog::Accepted;
              EXPECT_EQ(int(ui.History().size()), before + (taken ? 0 : 1));
              if (!taken) {
-                 EXPECT_EQ(ui.History().back().text, kBadAmount);
+                 EXPECT_EQ(ui.History().back().text, BadAmount(u"金额范围"_s));
                  EXPECT_EQ(FormBillReport->FocusedControl(), FormBillReport->Edit2);
              }
              return taken;
          }},
-        {"voucher search bounds", true,
+        {"voucher search bounds", BadAmount(u"金额范围"_s), true,
          [](const QString& text, int, bool, tevtest::ScriptedUi& ui) {
              EXPECT_TRUE(FormMoneyReport->RunFormShow());
              FormMoneyReport->ComboBox5->setCurrentIndex(2);
@@ -166,7 +172,7 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
              const bool taken = FormMoneyReport->result() == QDialog::Accepted;
              EXPECT_EQ(int(ui.History().size()), before + (taken ? 0 : 1));
              if (!taken) {
-                 EXPECT_EQ(ui.History().back().text, kBadAmount);
+                 EXPECT_EQ(ui.History().back().text, BadAmount(u"金额范围"_s));
                  EXPECT_EQ(FormMoneyReport->FocusedControl(), FormMoneyReport->Edit4);
              }
              return taken;
@@ -188,7 +194,7 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
             const QString tablesBefore = Tables();
             if (std::string(box.name) != "account editor") {
                 if (!expected) {
-                    ui.ExpectMessage(kBadAmount);
+                    ui.ExpectMessage(box.refusal);
                 } else if (std::string(box.name) == "bill editor") {
                     ui.ExpectMessage(u"单据新增成功"_s);
                 } else if (std::string(box.name) == "voucher editor") {

@@ -177,10 +177,10 @@ TEST_F(BillEditorTest, ChecksRunInOrderAndStoreNothing) {
          u"ComboBox2"_s},
         {"no progress", [] { FormBuySell->ComboBox3->setCurrentIndex(-1); }, u"请选择业务进度"_s,
          u"ComboBox3"_s},
-        {"a lone point", [] { FormBuySell->Edit2->setText(u"."_s); }, u"金额格式有误，请重新输入"_s,
+        {"a lone point", [] { FormBuySell->Edit2->setText(u"."_s); }, u"金额格式有误，请重新输入：单据金额"_s,
          u"Edit2"_s},
-        {"two points", [] { FormBuySell->Edit2->setText(u"1.2.3"_s); }, u"金额格式有误，请重新输入"_s,
-         u"Edit2"_s},
+        {"two points", [] { FormBuySell->Edit2->setText(u"1.2.3"_s); },
+         u"金额格式有误，请重新输入：单据金额"_s, u"Edit2"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +297,22 @@ TEST_F(BillEditorTest, AbandonedNewBillIsRemovedWithItsVouchers) {
     AddVoucher(bank, u"杭州远洋"_s, -10, bill); // another window added one meanwhile
     const QString recorded = Setting(2);
 
+    // Cancelling says what goes with the bill: every voucher naming it, counted afresh. No
+    // (the default, as more goes than the bill) keeps the editor with everything in it.
+    const QString question = u"本单据已录入2张财务单据，取消后单据和这些财务单据都将被删除，确定要取消吗？"_s;
+    int closed = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(FormBuySell, &QDialog::finished, FormBuySell, [&closed] { ++closed; });
+    ui.ExpectYesNo(question, u"取消确认"_s, false, DefaultAnswer::No);
     FormBuySell->BitBtn2->click();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(FormBuySell->CurrentBill, bill);
+    EXPECT_EQ(VouchersOf(bill), 2);
+
+    ui.ExpectYesNo(question, u"取消确认"_s, true, DefaultAnswer::No);
+    FormBuySell->BitBtn2->click();
+    EXPECT_EQ(closed, 1);
+    QObject::disconnect(counting);
     EXPECT_EQ(FormBuySell->result(), QDialog::Rejected);
     EXPECT_TRUE(BillField(bill, u"BillIndex"_s).isNull());
     EXPECT_EQ(VouchersOf(bill), 0);
@@ -310,7 +325,7 @@ TEST_F(BillEditorTest, BillIsStoredAheadWithoutTheSaveChecks) {
     Sql(u"DELETE FROM Parameter WHERE ParameterType IN (1, 4)"_s);
     ASSERT_TRUE(OpenNew(u"销售开单"_s));
     FormBuySell->Edit2->setText(u"1.2.3"_s);
-    ui.ExpectMessage(u"金额格式有误，请重新输入"_s);
+    ui.ExpectMessage(u"金额格式有误，请重新输入：单据金额"_s);
     FormBuySell->Button1->click();
     EXPECT_EQ(FormBuySell->CurrentBill, 1);
     EXPECT_EQ(Count(u"Bill"_s), 1);
@@ -328,6 +343,8 @@ TEST_F(BillEditorTest, BillIsStoredAheadWithoutTheSaveChecks) {
     EXPECT_TRUE(BillField(b, u"BillReason"_s).toString().isEmpty());
     EXPECT_DOUBLE_EQ(BillField(b, u"BillSum"_s).toDouble(), 70);
     EXPECT_EQ(Setting(1), u"XS100001"_s);
+    // No voucher went with it: only the typed amount is asked about.
+    ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
     FormBuySell->BitBtn2->click();
     EXPECT_EQ(Count(u"Bill"_s), 1);
 }
@@ -339,6 +356,8 @@ TEST_F(BillEditorTest, FailedUndoDeletesNothing) {
     const int bill = FormBuySell->CurrentBill;
     ASSERT_EQ(VouchersOf(bill), 1);
     Sql(u"CREATE TRIGGER KeepBills BEFORE DELETE ON Bill BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+    ui.ExpectYesNo(u"本单据已录入1张财务单据，取消后单据和这些财务单据都将被删除，确定要取消吗？"_s,
+                   u"取消确认"_s, true);
     ui.ExpectMessage(u"数据删除失败"_s); // the engine's own text goes to the log
     FormBuySell->BitBtn2->click();
     EXPECT_FALSE(BillField(bill, u"BillIndex"_s).isNull());
@@ -395,16 +414,38 @@ TEST_F(BillEditorTest, StoredBillIsLockedUntilThePasswordIsGiven) {
     EXPECT_EQ(Setting(1), u"XS100000"_s);
 }
 
-TEST_F(BillEditorTest, KindRemovedFromTheListFallsBackToTheFirst) {
+// Deleting an option never rewrites a bill: the editor shows the kind and progress the bill
+// holds and stores them again unless another is picked. It used to show the first item and
+// store that with any other change.
+TEST_F(BillEditorTest, OptionsDeletedSinceStayAsTheBillHoldsThem) {
     const qint64 b = AddBill(u"销售开单"_s, u"杭州远洋"_s, 800);
-    Sql(u"DELETE FROM Parameter WHERE ParameterValue = '中介服务'"_s);
+    Sql(u"DELETE FROM Parameter WHERE ParameterValue IN ('中介服务', '已签约')"_s);
     ASSERT_TRUE(OpenStored(b));
+    EXPECT_EQ(FormBuySell->ComboBox2->currentText(), u"中介服务"_s);
+    EXPECT_EQ(FormBuySell->ComboBox3->currentText(), u"已签约"_s);
+    EXPECT_FALSE(FormBuySell->HasChanges());
     Unlock();
-    EXPECT_EQ(FormBuySell->ComboBox2->currentIndex(), 0);
-    const QString first = FormBuySell->ComboBox2->currentText();
+    FormBuySell->Edit3->setText(u"只改备注"_s);
     ui.ExpectMessage(u"记录修改成功"_s);
     FormBuySell->BitBtn1->click();
-    EXPECT_EQ(BillField(b, u"BillReason"_s).toString(), first);
+    EXPECT_EQ(BillField(b, u"BillReason"_s).toString(), u"中介服务"_s);
+    EXPECT_EQ(BillField(b, u"BillState"_s).toString(), u"已签约"_s);
+    EXPECT_EQ(BillField(b, u"BillRemark"_s).toString(), u"只改备注"_s);
+
+    // Picking another stores that one; the next showing offers only the list's options.
+    ASSERT_TRUE(OpenStored(b));
+    Unlock();
+    FormBuySell->ComboBox2->setCurrentIndex(FormBuySell->ComboBox2->findText(u"房屋买卖"_s));
+    ui.ExpectMessage(u"记录修改成功"_s);
+    FormBuySell->BitBtn1->click();
+    EXPECT_EQ(BillField(b, u"BillReason"_s).toString(), u"房屋买卖"_s);
+    EXPECT_EQ(BillField(b, u"BillState"_s).toString(), u"已签约"_s);
+    ASSERT_TRUE(OpenStored(b));
+    EXPECT_EQ(FormBuySell->ComboBox2->findText(u"中介服务"_s), -1);
+
+    // A new bill is offered the list's options only.
+    ASSERT_TRUE(OpenNew(u"销售开单"_s));
+    EXPECT_EQ(FormBuySell->ComboBox3->findText(u"已签约"_s), -1);
 }
 
 TEST_F(BillEditorTest, DeletingTheBillKeepsItsVouchers) {
@@ -493,7 +534,8 @@ TEST_F(BillEditorTest, BillDeletedByAnotherWindow) {
     EXPECT_NE(FormBuySell->result(), QDialog::Accepted);
     EXPECT_EQ(Count(u"Bill"_s), 1);
 
-    // A new bill stored ahead and then deleted elsewhere: saving says so, closing is quiet.
+    // A new bill stored ahead and then deleted elsewhere: saving says so; closing takes no
+    // voucher (the undo finds no bill) and asks only about what was typed.
     ASSERT_TRUE(OpenNew(u"销售开单"_s));
     FormBuySell->ComboBox5->setEditText(u"杭州远洋"_s);
     AddLinkedVoucher(u"5"_s);
@@ -501,6 +543,7 @@ TEST_F(BillEditorTest, BillDeletedByAnotherWindow) {
     ui.ExpectMessage(u"找不到要修改的记录"_s);
     FormBuySell->BitBtn1->click();
     EXPECT_NE(FormBuySell->result(), QDialog::Accepted);
+    ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
     FormBuySell->BitBtn2->click();
     EXPECT_EQ(Count(u"Bill"_s), 1);
 }

@@ -124,8 +124,8 @@ TEST_F(CustomerEditorTest, RefusalsStoreNothingAndKeepTheDialogOpen) {
     } cases[] = {
         {"empty name", u""_s, u"1"_s, u"客户名不得为空"_s, false},
         {"duplicate, other case", u"ACME"_s, u"1"_s, u"该客户名已经存在，请重新操作"_s, false},
-        {"digits with two points", u"新客户"_s, u"1.2.3"_s, u"金额格式有误，请重新输入"_s, true},
-        {"a lone point", u"新客户"_s, u"."_s, u"金额格式有误，请重新输入"_s, true},
+        {"digits with two points", u"新客户"_s, u"1.2.3"_s, u"金额格式有误，请重新输入：起初欠款"_s, true},
+        {"a lone point", u"新客户"_s, u"."_s, u"金额格式有误，请重新输入：起初欠款"_s, true},
     };
     for (const Case& c : cases) {
         ui.ExpectMessage(c.message);
@@ -139,7 +139,7 @@ TEST_F(CustomerEditorTest, RefusalsStoreNothingAndKeepTheDialogOpen) {
         EXPECT_EQ(Customers(), 1) << c.what;
     }
     // The same amount check guards a change: the stored row stays as it was.
-    ui.ExpectMessage(u"金额格式有误，请重新输入"_s);
+    ui.ExpectMessage(u"金额格式有误，请重新输入：起初欠款"_s);
     Open(1, stored, [](TFormCustomer2* f) {
         f->CustomerName->setText(u"Acme Ltd"_s);
         f->CustomerOwe->setText(u"1.2.3"_s);

@@ -169,7 +169,7 @@ TEST_F(PrintTest, AVoucherWithUnsavedChangesAsksFirstAndPrintsOneConsistentRecor
     OpenVoucher(voucher);
     FormGetPay->Edit2->setText(u"abc"_s);
     ui.ExpectYesNo(ask, u"打印确认"_s, true);
-    ui.ExpectMessage(u"金额格式有误，请重新输入"_s);
+    ui.ExpectMessage(u"金额格式有误，请重新输入：金额"_s);
     FormGetPay->ActionPrintExecute();
     EXPECT_DOUBLE_EQ(Field(u"MoneyTable"_s, u"MoneySum"_s, u"MoneyIndex"_s, voucher).toDouble(), -90);
 }

@@ -382,7 +382,7 @@ TEST_F(QueryFormsTest, AmountRangeChecksAndRefusals) {
         for (const auto& b : bad) {
             f->Edit2->setText(b.lower);
             f->Edit4->setText(b.upper);
-            ui.ExpectMessage(u"金额格式有误，请重新输入"_s);
+            ui.ExpectMessage(u"金额格式有误，请重新输入：金额范围"_s);
             f->SpeedButton1->click();
             EXPECT_EQ(f->FocusedControl(), b.focus) << b.lower.toStdString() << "/" << b.upper.toStdString();
             EXPECT_EQ(f->result(), QDialog::Rejected);
@@ -390,7 +390,7 @@ TEST_F(QueryFormsTest, AmountRangeChecksAndRefusals) {
         f->CheckBox2->click();
         ASSERT_FALSE(f->CheckBox2->isChecked());
         EXPECT_EQ(f->Edit4->text(), u"1,000"_s);
-        ui.ExpectMessage(u"金额格式有误，请重新输入"_s);
+        ui.ExpectMessage(u"金额格式有误，请重新输入：金额范围"_s);
         f->SpeedButton1->click();
         EXPECT_EQ(f->FocusedControl(), f->Edit4);
         f->SpeedButton2->click();

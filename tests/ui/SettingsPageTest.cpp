@@ -110,15 +110,20 @@ TEST_F(SettingsPageTest, AdministratorSignInLoadsListsAndPasswords) {
 }
 
 TEST_F(SettingsPageTest, RolePasswordIsStoredAndUsedAtTheNextSignIn) {
+    Sql(u"UPDATE Power SET PowerKey = 'old' WHERE PowerName = '总经理'"_s);
     ChooseRole(u"总经理"_s);
     page->Edit1->setText(u"O'Neil 9"_s);
-    // No: nothing written, the typed text stays.
-    ui.ExpectYesNo(u"确定要把该密码修改为 O'Neil 9 吗？"_s, u"修改确认"_s, false);
+    page->Edit2->setText(u"typed"_s);
+    // Enter confirms the change asked for. No: nothing written, and the box shows the stored
+    // password again rather than one that was never stored; the other box is left alone.
+    ui.ExpectYesNo(u"确定要把该密码修改为 O'Neil 9 吗？"_s, u"修改确认"_s, false, DefaultAnswer::Yes);
     page->Button10->click();
-    EXPECT_EQ(Key(u"总经理"_s), u""_s);
-    EXPECT_EQ(page->Edit1->text(), u"O'Neil 9"_s);
+    EXPECT_EQ(Key(u"总经理"_s), u"old"_s);
+    EXPECT_EQ(page->Edit1->text(), u"old"_s);
+    EXPECT_EQ(page->Edit2->text(), u"typed"_s);
     // Yes: stored for that role only.
-    ui.ExpectYesNo(u"确定要把该密码修改为 O'Neil 9 吗？"_s, u"修改确认"_s, true);
+    page->Edit1->setText(u"O'Neil 9"_s);
+    ui.ExpectYesNo(u"确定要把该密码修改为 O'Neil 9 吗？"_s, u"修改确认"_s, true, DefaultAnswer::Yes);
     ui.ExpectMessage(u"用户密码修改成功"_s);
     page->Button10->click();
     EXPECT_EQ(Key(u"总经理"_s), u"O'Neil 9"_s);
@@ -146,11 +151,20 @@ TEST_F(SettingsPageTest, RolePasswordIsStoredAndUsedAtTheNextSignIn) {
 
 TEST_F(SettingsPageTest, ModificationPasswordGuardsChanges) {
     page->Edit2->setText(u"k1"_s);
-    ui.ExpectYesNo(u"确定要把该密码修改为 k1 吗？"_s, u"修改确认"_s, true);
+    ui.ExpectYesNo(u"确定要把该密码修改为 k1 吗？"_s, u"修改确认"_s, true, DefaultAnswer::Yes);
     ui.ExpectMessage(u"密码修改成功"_s);
     page->Button11->click();
     EXPECT_EQ(Key(u"修改"_s), u"k1"_s);
     EXPECT_EQ(Key(u"管理员"_s), u""_s);
+
+    // No: the box shows the password still in force; the role's box is left alone.
+    page->Edit1->setText(u"typed"_s);
+    page->Edit2->setText(u"k2"_s);
+    ui.ExpectYesNo(u"确定要把该密码修改为 k2 吗？"_s, u"修改确认"_s, false, DefaultAnswer::Yes);
+    page->Button11->click();
+    EXPECT_EQ(Key(u"修改"_s), u"k1"_s);
+    EXPECT_EQ(page->Edit2->text(), u"k1"_s);
+    EXPECT_EQ(page->Edit1->text(), u"typed"_s);
 
     ui.ExpectModal<TFormAsk>(u"FormAsk"_s, [](TFormAsk* a) {
         a->Edit1->setText(u"k1"_s);
@@ -340,6 +354,62 @@ TEST_F(SettingsPageTest, DeletingAnOptionAsksFirst) {
     page->Button3->click();
     EXPECT_EQ(page->ListBox1->count(), 0);
     EXPECT_TRUE(Stored(1).isEmpty());
+}
+
+// Documents keep the text they were stored with; deleting an option some use says how many
+// first, counting only the field its list feeds.
+TEST_F(SettingsPageTest, DeletingAnOptionInUseSaysHowManyDocumentsKeepIt) {
+    const auto bill = [this](const QString& reason, const QString& state) {
+        Sql(u"INSERT INTO Bill (BillReason, BillState) VALUES (?, ?)"_s, {reason, state});
+    };
+    const auto voucher = [this](const QString& reason, const QString& type, const QString& token) {
+        Sql(u"INSERT INTO MoneyTable (MoneyReason, MoneyType, MoneyToken) VALUES (?, ?, ?)"_s,
+            {reason, type, token});
+    };
+    bill(u"房屋租赁"_s, u"洽谈中"_s);
+    bill(u"房屋租赁"_s, u"已签约"_s);
+    voucher(u"房屋租赁"_s, u"定金"_s, u"支票"_s);
+    voucher(u"中介服务"_s, u"定金"_s, u"支票"_s);
+    voucher(u"中介服务"_s, u"房款"_s, u"洽谈中"_s); // a progress text in the wrong field counts for nothing
+    const QString question = u"确实要删除该参数吗？"_s;
+    const struct {
+        int type;
+        QString option;
+        QString asked;
+    } cases[] = {
+        {1, u"房屋租赁"_s, u"有3张单据使用“房屋租赁”，删除后这些单据保留原值。\n"_s + question},
+        {2, u"定金"_s, u"有2张单据使用“定金”，删除后这些单据保留原值。\n"_s + question},
+        {3, u"支票"_s, u"有2张单据使用“支票”，删除后这些单据保留原值。\n"_s + question},
+        {4, u"洽谈中"_s, u"有1张单据使用“洽谈中”，删除后这些单据保留原值。\n"_s + question},
+        {2, u"押金"_s, question},
+    };
+    QPushButton* const deleteButtons[] = {page->Button3, page->Button6, page->Button9, page->Button14};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option.toStdString());
+        page->LoadReasonList();
+        page->LoadMoneyTypeList();
+        page->LoadTokenList();
+        page->LoadStateList();
+        Select(c.type, c.option);
+        ui.ExpectYesNo(c.asked, u"删除警告"_s, false, DefaultAnswer::Yes);
+        deleteButtons[c.type - 1]->click();
+        EXPECT_TRUE(Stored(c.type).contains(c.option));
+        ui.ExpectYesNo(c.asked, u"删除警告"_s, true, DefaultAnswer::Yes);
+        deleteButtons[c.type - 1]->click();
+        EXPECT_FALSE(Stored(c.type).contains(c.option));
+    }
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Bill WHERE BillReason = '房屋租赁'"_s).toInt(), 2);
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Bill WHERE BillState = '洽谈中'"_s).toInt(), 1);
+    EXPECT_EQ(
+        Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyType = '定金' AND MoneyToken = '支票'"_s).toInt(),
+        2);
+
+    // The count cannot be read: said, and nothing deleted.
+    Select(1, u"中介服务"_s);
+    Sql(u"ALTER TABLE Bill RENAME TO BillGone"_s);
+    ui.ExpectMessage(u"读入帐款参数失败"_s);
+    page->Button3->click();
+    EXPECT_TRUE(Stored(1).contains(u"中介服务"_s));
 }
 
 } // namespace

@@ -184,6 +184,9 @@ TEST_F(VoucherCardsTest, TileOpensTheVoucherAndOnlyAStoreRefreshes) {
     // Stored with OK: every page is rebuilt.
     ui.ExpectModal<TFormGetPay>(u"FormGetPay"_s, [this](TFormGetPay* f) {
         f->Edit2->setText(u"4600"_s);
+        // Stored without a business kind: none is shown, and one must be picked to save.
+        EXPECT_EQ(f->ComboBox2->currentIndex(), -1);
+        f->ComboBox2->setCurrentIndex(0);
         ui.ExpectMessage(u"记录修改成功"_s);
         f->BitBtn1->click();
     });

@@ -207,15 +207,15 @@ TEST_F(VoucherEditorTest, ChecksRunInOrderAndStoreNothing) {
         {"no business kind", [this] { Sql(u"DELETE FROM Parameter WHERE ParameterType = 1"_s); }, nullptr,
          u"请选择帐款项目"_s, u"ComboBox2"_s},
         {"letters in the amount", nullptr, [] { FormGetPay->Edit2->setText(u"12a"_s); },
-         u"金额格式有误，请重新输入"_s, u"Edit2"_s},
-        {"empty amount", nullptr, [] { FormGetPay->Edit2->clear(); }, u"金额格式有误，请重新输入"_s,
+         u"金额格式有误，请重新输入：金额"_s, u"Edit2"_s},
+        {"empty amount", nullptr, [] { FormGetPay->Edit2->clear(); }, u"金额格式有误，请重新输入：金额"_s,
          u"Edit2"_s},
         {"negative amount", nullptr, [] { FormGetPay->Edit2->setText(u"-5"_s); },
-         u"金额格式有误，请重新输入"_s, u"Edit2"_s},
-        {"a lone point", nullptr, [] { FormGetPay->Edit2->setText(u"."_s); }, u"金额格式有误，请重新输入"_s,
-         u"Edit2"_s},
-        {"two points", nullptr, [] { FormGetPay->Edit2->setText(u"1.2.3"_s); }, u"金额格式有误，请重新输入"_s,
-         u"Edit2"_s},
+         u"金额格式有误，请重新输入：金额"_s, u"Edit2"_s},
+        {"a lone point", nullptr, [] { FormGetPay->Edit2->setText(u"."_s); },
+         u"金额格式有误，请重新输入：金额"_s, u"Edit2"_s},
+        {"two points", nullptr, [] { FormGetPay->Edit2->setText(u"1.2.3"_s); },
+         u"金额格式有误，请重新输入：金额"_s, u"Edit2"_s},
         {"five decimals", nullptr, [] { FormGetPay->Edit2->setText(u"1.23456"_s); },
          u"金额内容可能有误，请重新输入"_s, u"Edit2"_s},
         {"no category", [this] { Sql(u"DELETE FROM Parameter WHERE ParameterType = 2"_s); }, nullptr,
@@ -324,7 +324,7 @@ TEST_F(VoucherEditorTest, SavingAStoredVoucherAsksThePasswordAfterTheChecks) {
 
     // A failed check comes before any password.
     FormGetPay->Edit2->setText(u"abc"_s);
-    ui.ExpectMessage(u"金额格式有误，请重新输入"_s);
+    ui.ExpectMessage(u"金额格式有误，请重新输入：金额"_s);
     FormGetPay->BitBtn1->click();
 
     FormGetPay->Edit2->setText(u"350"_s);
@@ -345,6 +345,34 @@ TEST_F(VoucherEditorTest, SavingAStoredVoucherAsksThePasswordAfterTheChecks) {
     EXPECT_EQ(FormGetPay->result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(Money(v, u"MoneySum"_s).toDouble(), 350);
     EXPECT_EQ(Money(v, u"MoneyMan"_s).toString(), u"李娜"_s);
+}
+
+// Deleting or renaming an option never rewrites a voucher: the editor shows the kind,
+// category and proof the voucher holds and stores them again unless another is picked.
+TEST_F(VoucherEditorTest, OptionsDeletedSinceStayAsTheVoucherHoldsThem) {
+    const qint64 v = AddVoucher(bank, u"杭州远洋"_s, 300); // 房屋买卖, 定金, 转帐
+    Sql(u"DELETE FROM Parameter WHERE ParameterValue IN ('房屋买卖', '定金')"_s);
+    Sql(u"UPDATE Parameter SET ParameterValue = '网银' WHERE ParameterValue = '转帐'"_s);
+    ASSERT_TRUE(OpenStored(v));
+    EXPECT_EQ(FormGetPay->ComboBox2->currentText(), u"房屋买卖"_s);
+    EXPECT_EQ(FormGetPay->ComboBox3->currentText(), u"定金"_s);
+    EXPECT_EQ(FormGetPay->ComboBox4->currentText(), u"转帐"_s);
+    EXPECT_FALSE(FormGetPay->HasChanges());
+
+    FormGetPay->Edit3->setText(u"只改备注"_s);
+    ui.ExpectMessage(u"记录修改成功"_s);
+    FormGetPay->BitBtn1->click();
+    EXPECT_EQ(Money(v, u"MoneyReason"_s).toString(), u"房屋买卖"_s);
+    EXPECT_EQ(Money(v, u"MoneyType"_s).toString(), u"定金"_s);
+    EXPECT_EQ(Money(v, u"MoneyToken"_s).toString(), u"转帐"_s);
+    EXPECT_EQ(Money(v, u"MoneyRemark"_s).toString(), u"只改备注"_s);
+
+    ASSERT_TRUE(OpenStored(v));
+    Choose(FormGetPay->ComboBox4, u"网银"_s);
+    ui.ExpectMessage(u"记录修改成功"_s);
+    FormGetPay->BitBtn1->click();
+    EXPECT_EQ(Money(v, u"MoneyToken"_s).toString(), u"网银"_s);
+    EXPECT_EQ(Money(v, u"MoneyType"_s).toString(), u"定金"_s);
 }
 
 TEST_F(VoucherEditorTest, DeletionAsksPasswordThenWarns) {
