@@ -179,7 +179,8 @@ Outcome DeleteCustomer(Database& db, qint64 index) {
         QStringList held;
         if (bills > 0) held << u"%1张业务单据"_s.arg(bills);
         if (vouchers > 0) held << u"%1张财务单据"_s.arg(vouchers);
-        return Outcome::Refuse(u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
+        return Outcome::Refuse(
+            u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
     }
     return Outcome::Fail(u"数据删除失败"_s, db);
 }

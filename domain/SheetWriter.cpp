@@ -240,7 +240,8 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
     std::error_code kept;
     const std::filesystem::file_status old = std::filesystem::status(targetPath, kept);
     if (!kept && std::filesystem::exists(old))
-        std::filesystem::permissions(std::filesystem::path(passingName.toStdU16String()), old.permissions(), kept);
+        std::filesystem::permissions(std::filesystem::path(passingName.toStdU16String()), old.permissions(),
+                                     kept);
 
     std::error_code moved;
     std::filesystem::rename(std::filesystem::path(passingName.toStdU16String()),

@@ -133,7 +133,8 @@ TEST_F(SingleCopyTest, AnUnreadableLockNoProcessHoldsIsTakenOver) {
         QFile log(dir.path() + u"/Tevrano.log"_s);
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QString logged = QString::fromUtf8(log.readAll());
-        EXPECT_TRUE(logged.contains(u"接管锁文件 %1"_s.arg(DatabaseLock::LockPath(DbPath())))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(u"接管锁文件 %1"_s.arg(DatabaseLock::LockPath(DbPath()))))
+            << logged.toStdString();
         EXPECT_TRUE(logged.contains(u"无法读出，也没有程序持有它"_s)) << logged.toStdString();
 
         ShareDM->ADOConnection1.Close();
@@ -154,8 +155,9 @@ TEST_F(SingleCopyTest, AnUnreadableLockARunningCopyHoldsStillRefuses) {
         ASSERT_TRUE(lockFile.resize(0));
         lockFile.write("\xff\xfe garbage");
     }
-    ui.ExpectMessage(u"数据库已被另一个正在运行的本软件使用：%1\n请先关闭那个程序，再启动本软件。"_s.arg(DbPath()),
-                     ProgramTitle, MsgIcon::Error);
+    ui.ExpectMessage(
+        u"数据库已被另一个正在运行的本软件使用：%1\n请先关闭那个程序，再启动本软件。"_s.arg(DbPath()),
+        ProgramTitle, MsgIcon::Error);
     EXPECT_FALSE(FormMain->FormShow());
     EXPECT_NE(FormMain->ExitCode, 0);
     EXPECT_FALSE(ShareDM->DatabaseLock1.Held());
