@@ -65,6 +65,11 @@ bool OpenChecked(Database& db, const QString& path, CopyFailure* failure) {
         LogEngineError(u"检查 %1"_s.arg(path), db.LastError());
         const DbError kind =
             db.LastErrorKind() == DbError::Other ? DbError::NotADatabase : db.LastErrorKind();
+        // A version the start would refuse is said in the start's words.
+        if (kind == DbError::TooNew || kind == DbError::TooOld) {
+            if (failure) *failure = {SQLITE_NOTADB, kind, db.LastError() + u"："_s + path};
+            return false;
+        }
         return Fail(failure, SQLITE_NOTADB, kind, path);
     }
     QString problem;

@@ -24,7 +24,8 @@ struct CopyFailure {
 bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure = nullptr);
 
 // Replaces the database file of live with the database in source. Refuses a source that is
-// missing, damaged or no database of this program, before anything is replaced. The
+// missing, damaged or no database of this program, before anything is replaced; so too a
+// version the next start would refuse (Database::VersionRefusal), in the start's words. The
 // replaced database is kept beside it as "<file>.bak". On success live is left closed (its
 // windows must not go on with data read from the replaced file); on failure the database
 // is as it was and live is open again.

@@ -271,9 +271,10 @@ bool Database::Open(const QString& path, OpenFor purpose) {
     }
     const int version = q.value(0).toInt();
     q.finish();
-    if (version > SchemaVersion) {
+    DbError versionKind = DbError::None;
+    if (const QString refusal = VersionRefusal(version, &versionKind); !refusal.isEmpty()) {
         Close();
-        return Fail(u"数据库版本 %1 比本程序新，请升级程序"_s.arg(version), DbError::TooNew);
+        return Fail(refusal, versionKind);
     }
     const QStringList missing = MissingTables(*this);
     if (!missing.isEmpty()) {
@@ -295,6 +296,19 @@ bool Database::Open(const QString& path, OpenFor purpose) {
         return Fail(error, kind);
     }
     return true;
+}
+
+QString Database::VersionRefusal(int version, DbError* kind) {
+    const auto refuse = [kind](DbError why, const QString& words) {
+        if (kind) *kind = why;
+        return words;
+    };
+    if (version > SchemaVersion)
+        return refuse(DbError::TooNew, u"数据库版本 %1 比本程序新，请升级程序"_s.arg(version));
+    if (version < BaseSchemaVersion)
+        return refuse(DbError::TooOld, u"数据库版本 %1 无法由本程序升级"_s.arg(version));
+    if (kind) *kind = DbError::None;
+    return {};
 }
 
 bool Database::CreateNew(const QString& path) {

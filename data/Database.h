@@ -150,6 +150,13 @@ public:
     // The version of the first schema, the one CreateSchema starts from.
     static constexpr int BaseSchemaVersion = 1;
 
+    // Whether this program works on a database whose schema has this version: the current
+    // one, or an older one from BaseSchemaVersion on, which the start upgrades. Empty when it
+    // does; otherwise why not, in the words the start and the restore both show, and its kind
+    // (TooNew, TooOld) in *kind. Open refuses a file by it, so a restore accepts no file the
+    // next start would refuse.
+    static QString VersionRefusal(int version, DbError* kind = nullptr);
+
 private:
     bool OpenConnection(const QString& path, bool mustExist, bool readOnly = false);
     bool ApplySettings(bool reading = false);

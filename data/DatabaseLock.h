@@ -1,7 +1,8 @@
 #pragma once
 // One copy of the program per database: a lock file beside the database, taken before the
 // database is opened for work and held for the whole run. A lock left behind by a copy that
-// was killed is recognised by its process number and taken over.
+// was killed is recognised by its process number and taken over; so is a lock file whose
+// contents cannot be read (a copy that died while writing it) once no process holds it.
 
 #include <QString>
 

@@ -36,6 +36,8 @@ QString ReasonText(DbError error) {
         return u"文件或文件夹不存在"_s;
     case DbError::TooNew:
         return u"数据库由更新版本的程序建立，请升级程序"_s;
+    case DbError::TooOld:
+        return u"数据库版本过旧，本程序无法升级"_s;
     case DbError::NotOpen:
         return u"数据库没有打开"_s;
     case DbError::Other:

@@ -16,6 +16,7 @@ enum class DbError {
     Corrupt,      // the file is damaged
     NotFound,     // the file is not there
     TooNew,       // a database of a newer program
+    TooOld,       // a database of a version this program cannot upgrade
     NotOpen,      // no database is open
     Other,
 };

@@ -193,8 +193,8 @@ bool UpgradeDatabase(Database& db, QString* error, QString* keptCopy, const std:
     };
     const int version = SchemaVersionOf(db);
     if (version == Database::SchemaVersion) return true;
-    if (version > Database::SchemaVersion || version < 1) {
-        if (error) *error = u"数据库版本 %1 无法由本程序升级"_s.arg(version);
+    if (const QString refusal = Database::VersionRefusal(version); !refusal.isEmpty()) {
+        if (error) *error = refusal;
         return false;
     }
     // The file as it was stays beside it, checked, whatever happens next.

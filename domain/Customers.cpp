@@ -156,9 +156,35 @@ CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& 
 }
 
 Outcome DeleteCustomer(Database& db, qint64 index) {
-    if (db.Delete(u"Customer"_s, u"CustomerIndex = ?"_s, {index}) < 0)
-        return Outcome::Fail(u"数据删除失败"_s, db);
-    return Outcome::Ok();
+    // The documents are counted and the row deleted in one write transaction: a bill or
+    // voucher stored for the customer meanwhile is either counted or waits for the delete to
+    // end, never left naming a customer that is gone. The documents name the customer as a
+    // rename finds them (the database's comparison of names).
+    const QString count =
+        u"Select (Select Count(*) From Bill Where (BillIndex > 1) And (BillUser = CustomerName)) As Bills, "
+        "(Select Count(*) From MoneyTable Where (MoneyIndex > 1) And (MoneyUser = CustomerName)) As Vouchers "
+        "From Customer Where CustomerIndex = %1"_s.arg(index);
+    qint64 bills = 0, vouchers = 0;
+    const bool ok = db.Transaction([&] {
+        ResultSet rs;
+        if (!db.Select(count, rs)) return false;
+        if (!rs.IsEmpty()) {
+            rs.First();
+            bills = rs.AsInteger(u"Bills"_s);
+            vouchers = rs.AsInteger(u"Vouchers"_s);
+            if (bills > 0 || vouchers > 0) return false;
+        }
+        return db.Delete(u"Customer"_s, u"CustomerIndex = ?"_s, {index}) >= 0;
+    });
+    if (ok) return Outcome::Ok();
+    if (bills > 0 || vouchers > 0) {
+        QStringList held;
+        if (bills > 0) held << u"%1张业务单据"_s.arg(bills);
+        if (vouchers > 0) held << u"%1张财务单据"_s.arg(vouchers);
+        return Outcome::Refuse(
+            u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
+    }
+    return Outcome::Fail(u"数据删除失败"_s, db);
 }
 
 // ---------------------------------------------------------------- balances

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -151,6 +151,20 @@ private:
     int m_sheets = 0;
 };
 
+// A new empty file beside the target under a passing name, made as any new file is: with the
+// permissions the user's umask leaves (0644 under umask 022), so that the workbook is readable
+// as any file the user saves. Empty when the folder takes no new file.
+QString NewPassingFile(const QString& folder, const QString& fileName) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString name = folder + u"/."_s + fileName + u"."_s +
+                             QString::number(QRandomGenerator::global()->generate(), 16);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return name;
+        if (!QFileInfo::exists(name)) break; // refused for another reason than the name
+    }
+    return {};
+}
+
 DbError WhyNotWritable(const QString& folder) {
     const QFileInfo info(folder);
     if (!info.exists() || !info.isDir()) return DbError::NotFound;
@@ -184,14 +198,11 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
         return result;
     }
     // The passing file beside the target: same disk, so the move at the end is a rename.
-    QTemporaryFile passing(folder + u"/."_s + target.fileName() + u".XXXXXX"_s);
-    passing.setAutoRemove(false);
-    if (!passing.open()) {
+    const QString passingName = NewPassingFile(folder, target.fileName());
+    if (passingName.isEmpty()) {
         result.error = WhyNotWritable(folder);
         return result;
     }
-    const QString passingName = passing.fileName();
-    passing.close();
     auto fail = [&](DbError error) {
         QFile::remove(passingName);
         result.error = error;
@@ -223,6 +234,14 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
         return fail(why == DbError::None ? WhyNotWritable(folder) : why);
     }
     if (progress) progress(total, total);
+
+    // A file replaced keeps its permissions, as when the user saves over it.
+    const std::filesystem::path targetPath(request.path.toStdU16String());
+    std::error_code kept;
+    const std::filesystem::file_status old = std::filesystem::status(targetPath, kept);
+    if (!kept && std::filesystem::exists(old))
+        std::filesystem::permissions(std::filesystem::path(passingName.toStdU16String()), old.permissions(),
+                                     kept);
 
     std::error_code moved;
     std::filesystem::rename(std::filesystem::path(passingName.toStdU16String()),

@@ -8,6 +8,8 @@
 //
 // The workbook is written beside the chosen file under a passing name and moved onto it only
 // when complete: a failed or cancelled export leaves an older file of that name as it was.
+// It is readable as any file the user saves: a new file has the permissions the user's umask
+// leaves (0644 under umask 022), a replaced one keeps its own.
 
 #include "data/Errors.h"
 #include "data/RowSource.h"

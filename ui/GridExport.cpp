@@ -105,7 +105,7 @@ QString ExportGridToExcel(TDataGrid* grid) {
         return {};
     }
     if (!TheUi().OpenUrl(QUrl::fromLocalFile(path)))
-        TheUi().Message(parent, kNoSpreadsheetProgram + u"\n文件已保存在："_s + QDir::toNativeSeparators(path));
+        TheUi().Message(parent, kSavedButNotOpened.arg(QDir::toNativeSeparators(path)));
     return path;
 }
 

@@ -11,9 +11,11 @@ namespace tev {
 class TDataGrid;
 struct SheetRequest;
 
+// The workbook could not be written; the reason and the file follow on the next line.
 inline const QString kExportFailed = QStringLiteral("建立Excel对象不成功，请重试!");
-inline const QString kNoSpreadsheetProgram =
-    QStringLiteral("本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!");
+// The workbook was written but nothing on this computer opens it: where it is, and why it
+// was not opened.
+inline const QString kSavedButNotOpened = QStringLiteral("文件已保存到：%1\n本机没有可以打开该文件的程序。");
 
 // Lists with more rows than this show a progress window while they are written.
 inline constexpr int kExportProgressRows = 20000;

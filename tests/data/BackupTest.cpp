@@ -6,6 +6,7 @@
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Errors.h"
+#include "data/Migrate.h"
 #include "data/Schema.h"
 
 #include <QDir>
@@ -143,6 +144,9 @@ TEST_F(BackupTest, RestoreRefusesAnythingButAnIntactDatabaseOfThisProgram) {
     // Our own tables under another program's mark, and a file of a newer program.
     write(folder + u"/foreign-id.mdb"_s, withHeaderNumber(full, 68, 0x12345678));
     write(folder + u"/newer.mdb"_s, withHeaderNumber(full, 60, Database::SchemaVersion + 1));
+    // Files of versions no start would open: unstamped, and a stamp below the first.
+    write(folder + u"/version0.mdb"_s, withHeaderNumber(full, 60, 0));
+    write(folder + u"/version-1.mdb"_s, withHeaderNumber(full, 60, quint32(-1)));
     // Our own database cut short, as a copy broken off half-way would be.
     write(folder + u"/cut.mdb"_s, full.left(full.size() / 2));
     {
@@ -158,14 +162,23 @@ TEST_F(BackupTest, RestoreRefusesAnythingButAnIntactDatabaseOfThisProgram) {
     const QStringList names = Customers(db);
     const QByteArray before = Hash(live);
 
+    // The versions are refused in the words the start uses for them; the rest by their kind.
     const struct {
         const char* file;
         tev::DbError kind;
+        QString words;
     } cases[] = {
-        {"missing.mdb", tev::DbError::NotFound},         {"empty.mdb", tev::DbError::NotADatabase},
-        {"text.mdb", tev::DbError::NotADatabase},        {"other.mdb", tev::DbError::NotADatabase},
-        {"foreign-id.mdb", tev::DbError::NotADatabase},  {"newer.mdb", tev::DbError::TooNew},
-        {"cut.mdb", tev::DbError::Corrupt},              {"damaged.mdb", tev::DbError::Corrupt},
+        {"missing.mdb", tev::DbError::NotFound, {}},
+        {"empty.mdb", tev::DbError::NotADatabase, {}},
+        {"text.mdb", tev::DbError::NotADatabase, {}},
+        {"other.mdb", tev::DbError::NotADatabase, {}},
+        {"foreign-id.mdb", tev::DbError::NotADatabase, {}},
+        {"newer.mdb", tev::DbError::TooNew,
+         u"数据库版本 %1 比本程序新，请升级程序"_s.arg(Database::SchemaVersion + 1)},
+        {"version0.mdb", tev::DbError::TooOld, u"数据库版本 0 无法由本程序升级"_s},
+        {"version-1.mdb", tev::DbError::TooOld, u"数据库版本 -1 无法由本程序升级"_s},
+        {"cut.mdb", tev::DbError::Corrupt, {}},
+        {"damaged.mdb", tev::DbError::Corrupt, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -175,7 +188,7 @@ TEST_F(BackupTest, RestoreRefusesAnythingButAnIntactDatabaseOfThisProgram) {
         EXPECT_FALSE(tev::RestoreDatabase(db, source, &failure));
         EXPECT_NE(failure.code, 0);
         EXPECT_EQ(failure.kind, c.kind);
-        EXPECT_EQ(failure.reason, tev::ReasonText(c.kind) + u"："_s + source);
+        EXPECT_EQ(failure.reason, (c.words.isEmpty() ? tev::ReasonText(c.kind) : c.words) + u"："_s + source);
         EXPECT_EQ(Hash(live), before);
         EXPECT_EQ(Files(dir.path()), QStringList{u"Tevrano.mdb"_s}) << "nothing written beside the database";
         if (!sourceBefore.isEmpty()) {
@@ -184,6 +197,54 @@ TEST_F(BackupTest, RestoreRefusesAnythingButAnIntactDatabaseOfThisProgram) {
         ASSERT_TRUE(db.IsOpen());
         EXPECT_EQ(Customers(db), names);
     }
+}
+
+// A restore takes exactly the files the next start opens: a file of a version the start
+// refuses is refused by both in the same words, and a file of an older version is restored and
+// upgraded by the start after it.
+TEST_F(BackupTest, RestoreAcceptsWhatTheNextStartOpens) {
+    const QString current = elsewhere.path() + u"/current.mdb"_s;
+    ASSERT_TRUE(tev::BackupDatabase(db, current));
+    QByteArray full;
+    {
+        QFile f(current);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        full = f.readAll();
+    }
+    for (const int version : {-1, 0, Database::SchemaVersion + 1}) {
+        SCOPED_TRACE(version);
+        const QString file = elsewhere.path() + u"/v%1.mdb"_s.arg(version);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            QByteArray bytes = full;
+            for (int i = 0; i < 4; ++i) // the user version at 60, big-endian
+                bytes[60 + i] = char((quint32(version) >> (8 * (3 - i))) & 0xff);
+            f.write(bytes);
+        }
+        Database start;
+        EXPECT_FALSE(start.Open(file));
+        const QString words = start.LastError();
+        EXPECT_EQ(words, Database::VersionRefusal(version));
+        CopyFailure failure;
+        EXPECT_FALSE(tev::RestoreDatabase(db, file, &failure));
+        EXPECT_EQ(failure.reason, words + u"："_s + file);
+        ASSERT_TRUE(db.IsOpen());
+    }
+    EXPECT_TRUE(Database::VersionRefusal(Database::BaseSchemaVersion).isEmpty());
+    EXPECT_TRUE(Database::VersionRefusal(Database::SchemaVersion).isEmpty());
+
+    // A file of the first version: restored, and the start after it upgrades it.
+    const QString old = elsewhere.path() + u"/v1.mdb"_s;
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(TEV_SOURCE_DIR) + u"/tests/data/tevrano-v1.mdb"_s, old));
+    QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
+    CopyFailure failure;
+    ASSERT_TRUE(tev::RestoreDatabase(db, old, &failure)) << failure.reason.toStdString();
+    Database start;
+    ASSERT_TRUE(start.Open(live)) << start.LastError().toStdString();
+    QString error;
+    EXPECT_TRUE(tev::UpgradeDatabase(start, &error)) << error.toStdString();
+    EXPECT_EQ(tev::SchemaVersionOf(start), Database::SchemaVersion);
 }
 
 TEST_F(BackupTest, RestoreReplacesTheDataAndKeepsTheReplacedDatabase) {

@@ -196,6 +196,55 @@ TEST_F(CustomersTest, RenameFailingPartWayLeavesEveryTableAsItWas) {
     EXPECT_EQ(Scalar(u"SELECT CustomerOwe FROM Customer WHERE CustomerName = 'Zenith'"_s).toDouble(), 20.0);
 }
 
+// A customer that a bill or voucher names is kept, with the count of each kind; the documents
+// are found as a rename finds them (letter case ignored), and another customer's or the
+// reserved row's never count.
+TEST_F(CustomersTest, DeleteRefusesACustomerWithDocumentsAndSaysHowMany) {
+    const struct {
+        int bills, vouchers;
+        QString message;
+    } cases[] = {
+        {0, 0, u""_s},
+        {3, 0, u"该客户还有3张业务单据，不能删除；可以改名或把单据移交给其他客户。"_s},
+        {0, 1, u"该客户还有1张财务单据，不能删除；可以改名或把单据移交给其他客户。"_s},
+        {2, 4, u"该客户还有2张业务单据和4张财务单据，不能删除；可以改名或把单据移交给其他客户。"_s},
+    };
+    AddCustomer(u"Other"_s);
+    AddBill(u"Other"_s, 10, QDate(2024, 3, 1));
+    AddVoucher(u"Other"_s, 10, QDate(2024, 3, 1));
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = u"Acme%1"_s.arg(++n);
+        const qint64 key = AddCustomer(name, 5);
+        for (int i = 0; i < c.bills; ++i)
+            AddBill(i % 2 ? name.toUpper() : name, i % 2 ? -100 : 100, QDate(2024, 3, 1));
+        for (int i = 0; i < c.vouchers; ++i)
+            AddVoucher(i % 2 ? name.toLower() : name, i % 2 ? -50 : 50, QDate(2024, 3, 2));
+        const QString before = Everything();
+        const Outcome deleted = DeleteCustomer(db, key);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(deleted) << deleted.message.toStdString();
+            EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Customer WHERE CustomerIndex = ?"_s, {key}).toInt(), 0);
+        } else {
+            EXPECT_EQ(deleted.kind, Outcome::Refused) << name.toStdString();
+            EXPECT_EQ(deleted.message, c.message);
+            EXPECT_EQ(Everything(), before);
+        }
+    }
+    // A customer gone meanwhile: nothing to count and nothing deleted.
+    EXPECT_TRUE(DeleteCustomer(db, 9999));
+}
+
+TEST_F(CustomersTest, DeleteFailingToCountDeletesNothing) {
+    const qint64 key = AddCustomer(u"Acme"_s);
+    Sql(u"ALTER TABLE MoneyTable RENAME TO Away"_s);
+    const Outcome failed = DeleteCustomer(db, key);
+    EXPECT_EQ(failed.kind, Outcome::Failed);
+    EXPECT_EQ(failed.message, u"数据删除失败"_s);
+    Sql(u"ALTER TABLE Away RENAME TO MoneyTable"_s);
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Customer WHERE CustomerIndex = ?"_s, {key}).toInt(), 1);
+}
+
 TEST_F(CustomersTest, PageSumsFollowTheNamesUpToTheDate) {
     AddCustomer(u"甲"_s, 100);
     AddBill(u"甲"_s, 500, QDate(2024, 3, 1));

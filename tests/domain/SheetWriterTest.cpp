@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using namespace tev;
 
@@ -183,6 +185,40 @@ TEST_F(SheetWriterTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, DbError::NoPermission);
     EXPECT_EQ(Read(File()), QByteArray("older workbook"));
+    EXPECT_EQ(Entries(), QStringList({u"list.xlsx"_s}));
+}
+
+// The workbook is readable as any file the user saves: a new one has what the umask leaves of
+// rw-rw-rw-, a replaced one keeps its permissions.
+TEST_F(SheetWriterTest, TheWorkbookHasThePermissionsOfAnyFileTheUserSaves) {
+    using P = QFileDevice::Permission;
+    const QFileDevice::Permissions mask = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup |
+                                          P::WriteGroup | P::ExeGroup | P::ReadOther | P::WriteOther |
+                                          P::ExeOther;
+    VectorRows source({u"a"_s, u"b"_s, u"c"_s}, {{u"张三"_s, 1.0, u"2024-03-05"_s}});
+    const struct {
+        mode_t umask;
+        QFileDevice::Permissions permissions;
+    } cases[] = {
+        {022, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther},
+        {002, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther},
+        {077, P::ReadOwner | P::WriteOwner},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        QFile::remove(File());
+        ASSERT_TRUE(WriteSheet(source, Request(File())).ok);
+        EXPECT_EQ(QFile::permissions(File()) & mask, c.permissions);
+    }
+    // Written over a file of the user's own permissions, whatever the umask.
+    ::umask(022);
+    const QFileDevice::Permissions own = P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(File(), own));
+    ASSERT_TRUE(WriteSheet(source, Request(File())).ok);
+    EXPECT_EQ(QFile::permissions(File()) & mask, own);
+    ::umask(before);
     EXPECT_EQ(Entries(), QStringList({u"list.xlsx"_s}));
 }
 

@@ -138,6 +138,29 @@ TEST_F(BackupRestoreTest, RefusedRestoreKeepsTheProgramGoingOnTheSameDatabase) {
     EXPECT_EQ(CustomersIn(DbPath()), (QStringList{u"张三"_s, u"李四"_s}));
 }
 
+// A file the next start would refuse for its version ("数据库版本 0 无法由本程序升级") is refused
+// by the restore in the same words, and the program goes on with its database.
+TEST_F(BackupRestoreTest, RestoreRefusesAVersionTheStartWouldRefuse) {
+    const QString unstamped = backups.path() + u"/v0.mdb"_s;
+    ASSERT_TRUE(BackupDatabase(ShareDM->ADOConnection1, unstamped));
+    {
+        QFile f(unstamped);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(60)); // the schema version in the file's header
+        ASSERT_EQ(f.write(QByteArray(4, '\0')), 4);
+    }
+    FormMain->show();
+    ui.ExpectYesNo(u"数据库恢复将导致当前数据全部丢失，是否继续？"_s, u"恢复警告"_s, true)
+        .ExpectOpenFile(unstamped)
+        .ExpectMessage(u"数据库恢复失败，失败号为：26\n数据库版本 0 无法由本程序升级：%1"_s.arg(unstamped));
+    Button(u"SpeedButtonLoad"_s)->click();
+
+    EXPECT_TRUE(FormMain->isVisible());
+    ASSERT_TRUE(ShareDM->ADOConnection1.IsOpen());
+    EXPECT_EQ(CustomersIn(DbPath()), QStringList{u"张三"_s});
+    EXPECT_EQ(QDir(dir.path()).entryList({u"Tevrano.mdb*"_s}, QDir::Files), QStringList{u"Tevrano.mdb"_s});
+}
+
 TEST_F(BackupRestoreTest, RestoreReplacesTheDatabaseAndEndsTheProgram) {
     const QString backup = backups.path() + u"/b.mdb"_s;
     ASSERT_TRUE(BackupDatabase(ShareDM->ADOConnection1, backup));

@@ -249,7 +249,6 @@ TEST_F(CustomerEditorTest, RenameFailingPartWayChangesNothing) {
 
 TEST_F(CustomerEditorTest, DeleteAsksAndOnlyYesDeletesTheCustomerRow) {
     const qint64 key = AddCustomer(u"Acme"_s);
-    AddBill(u"Acme"_s, 100, QDate(2024, 3, 1));
     ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, false);
     EXPECT_NE(Open(1, key, [](TFormCustomer2* f) { f->BitBtn3->click(); }), QDialog::Accepted);
     EXPECT_EQ(Customers(), 1);
@@ -257,7 +256,6 @@ TEST_F(CustomerEditorTest, DeleteAsksAndOnlyYesDeletesTheCustomerRow) {
     ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, true);
     EXPECT_EQ(Open(1, key, [](TFormCustomer2* f) { f->BitBtn3->click(); }), QDialog::Accepted);
     EXPECT_EQ(Customers(), 0);
-    EXPECT_EQ(BillUsers(), QStringList{u"Acme"_s}); // its bills stay
 
     // Deleted meanwhile (the editor was opened on it before): reported, nothing else happens.
     const qint64 other = AddCustomer(u"Beta"_s);
@@ -268,6 +266,22 @@ TEST_F(CustomerEditorTest, DeleteAsksAndOnlyYesDeletesTheCustomerRow) {
                        f->BitBtn3->click();
                    }),
               QDialog::Accepted);
+}
+
+// A customer whose bills and vouchers are stored is kept: the editor says how many and gives
+// no OK, so nothing is refreshed and the documents keep their customer.
+TEST_F(CustomerEditorTest, DeletingACustomerWithDocumentsIsRefused) {
+    const qint64 key = AddCustomer(u"Acme"_s, 1180);
+    AddBill(u"Acme"_s, 4340, QDate(2024, 3, 1));
+    AddBill(u"Acme"_s, -200, QDate(2024, 3, 2));
+    AddVoucher(u"Acme"_s, 3160, QDate(2024, 3, 3));
+    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, true);
+    ui.ExpectMessage(u"该客户还有2张业务单据和1张财务单据，不能删除；可以改名或把单据移交给其他客户。"_s);
+    EXPECT_NE(Open(1, key, [](TFormCustomer2* f) { f->BitBtn3->click(); }), QDialog::Accepted);
+    EXPECT_EQ(Column(key, u"CustomerName"_s).toString(), u"Acme"_s);
+    EXPECT_EQ(Column(key, u"CustomerOwe"_s).toDouble(), 1180.0);
+    EXPECT_EQ(BillUsers(), (QStringList{u"Acme"_s, u"Acme"_s}));
+    EXPECT_EQ(MoneyUsers(), QStringList{u"Acme"_s});
 }
 
 // Deleted after the editor opened: OK finds no row, says nothing and stores nothing; the

@@ -152,7 +152,7 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndAMissingProgramNames
     // Nothing opens the file: the user is told where it is.
     ui.ExpectSaveFile(File());
     ui.ExpectOpenUrl(false);
-    ui.ExpectMessage(kNoSpreadsheetProgram + u"\n文件已保存在："_s + File());
+    ui.ExpectMessage(u"文件已保存到："_s + File() + u"\n本机没有可以打开该文件的程序。"_s);
     Bills()->SpeedButton6->click();
     EXPECT_EQ(Sheets(File()).size(), 1u) << "the file stays";
 }

@@ -9,12 +9,14 @@
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
 #include "data/DatabaseLock.h"
+#include "data/Errors.h"
 #include "ui/Globals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
@@ -103,6 +105,65 @@ TEST_F(SingleCopyTest, TheLockIsGivenBackWhenTheProgramEnds) {
     ui.ExpectModal<TFormLogin>(u"FormLogin"_s, [](TFormLogin* f) { f->Close->click(); });
     EXPECT_FALSE(FormMain->FormShow());
     EXPECT_TRUE(ShareDM->DatabaseLock1.Held());
+}
+
+// A lock file whose contents cannot be read (a copy that died while writing it, a folder
+// copied with it) and that no process holds is taken over, and the log says so.
+TEST_F(SingleCopyTest, AnUnreadableLockNoProcessHoldsIsTakenOver) {
+    SetEngineLog(dir.path() + u"/Tevrano.log"_s);
+    const QByteArray contents[] = {QByteArray(), QByteArray("\0\0\0\0", 4), QByteArray("\xff\xfe garbage\n"),
+                                   QByteArray("\nTevrano\n")};
+    for (const QByteArray& garbage : contents) {
+        SCOPED_TRACE(garbage.toHex().toStdString());
+        QFile::remove(dir.path() + u"/Tevrano.log"_s);
+        QFile lockFile(DatabaseLock::LockPath(DbPath()));
+        ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lockFile.write(garbage);
+        lockFile.close();
+
+        ui.ExpectModal<TFormLogin>(u"FormLogin"_s, [](TFormLogin* f) { f->Close->click(); });
+        EXPECT_FALSE(FormMain->FormShow()); // cancelled sign-in
+        EXPECT_EQ(FormMain->ExitCode, 0);
+        EXPECT_TRUE(ShareDM->DatabaseLock1.Held());
+        qint64 pid = 0;
+        QString host, program;
+        EXPECT_TRUE(QLockFile(DatabaseLock::LockPath(DbPath())).getLockInfo(&pid, &host, &program));
+        EXPECT_EQ(pid, QCoreApplication::applicationPid());
+
+        QFile log(dir.path() + u"/Tevrano.log"_s);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(u"接管锁文件 %1"_s.arg(DatabaseLock::LockPath(DbPath()))))
+            << logged.toStdString();
+        EXPECT_TRUE(logged.contains(u"无法读出，也没有程序持有它"_s)) << logged.toStdString();
+
+        ShareDM->ADOConnection1.Close();
+        ShareDM->DatabaseLock1.Release();
+    }
+    SetEngineLog({});
+}
+
+// A running copy whose lock file has become unreadable still holds it: the next start is
+// refused and leaves the file alone.
+TEST_F(SingleCopyTest, AnUnreadableLockARunningCopyHoldsStillRefuses) {
+    StartFirstCopy();
+    const QString lockPath = DatabaseLock::LockPath(DbPath());
+    {
+        // Overwritten in place: the same file the first copy keeps locked.
+        QFile lockFile(lockPath);
+        ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lockFile.resize(0));
+        lockFile.write("\xff\xfe garbage");
+    }
+    ui.ExpectMessage(
+        u"数据库已被另一个正在运行的本软件使用：%1\n请先关闭那个程序，再启动本软件。"_s.arg(DbPath()),
+        ProgramTitle, MsgIcon::Error);
+    EXPECT_FALSE(FormMain->FormShow());
+    EXPECT_NE(FormMain->ExitCode, 0);
+    EXPECT_FALSE(ShareDM->DatabaseLock1.Held());
+    QFile lockFile(lockPath);
+    ASSERT_TRUE(lockFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lockFile.readAll(), QByteArray("\xff\xfe garbage"));
 }
 
 } // namespace
