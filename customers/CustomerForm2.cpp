@@ -161,25 +161,23 @@ void TFormCustomer2::BitBtn1Click() {
 }
 
 void TFormCustomer2::BitBtn3Click() {
-    // The button closes the dialog whatever happens; only a deletion gives OK.
+    // Only a deletion gives OK. A customer gone meanwhile closes the dialog; a deletion refused
+    // or not confirmed leaves the editor as it was, with whatever was typed.
     if (EditMode != 1) {
-        reject();
+        Cancel();
         return;
     }
     const Outcome there = FindCustomerToDelete(Db(), EditIndex);
     if (!there) {
         ShowOutcome(this, there);
-        reject();
+        if (there.kind == Outcome::Missing) reject();
         return;
     }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s)) {
-        reject();
-        return;
-    }
+    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
     const Outcome deleted = DeleteCustomer(Db(), EditIndex);
     if (!deleted) {
         ShowOutcome(this, deleted);
-        reject();
+        if (deleted.kind == Outcome::Missing) reject();
         return;
     }
     accept();

@@ -103,8 +103,36 @@ Result<CustomerRecord> LoadCustomerInfo(Database& db, qint64 index) {
     return ReadCustomer(db, index, u"客户资料表打开失败"_s, u"该客户记录已被删除"_s);
 }
 
+namespace {
+
+// How many bills and vouchers name the customer, as a rename finds them (the database's
+// comparison of names); nothing when the customer is gone.
+QString DocumentCountStatement(qint64 index) {
+    return u"Select (Select Count(*) From Bill Where (BillIndex > 1) And (BillUser = CustomerName)) As Bills, "
+           "(Select Count(*) From MoneyTable Where (MoneyIndex > 1) And (MoneyUser = CustomerName)) As Vouchers "
+           "From Customer Where CustomerIndex = %1"_s.arg(index);
+}
+
+// The refusal of deleting a customer who still has documents; Done when there are none.
+Outcome DocumentsHeld(const ResultSet& counts) {
+    if (counts.IsEmpty()) return Outcome::Ok();
+    const qint64 bills = counts.At(0, 0).toLongLong(), vouchers = counts.At(0, 1).toLongLong();
+    if (bills == 0 && vouchers == 0) return Outcome::Ok();
+    QStringList held;
+    if (bills > 0) held << u"%1张业务单据"_s.arg(bills);
+    if (vouchers > 0) held << u"%1张财务单据"_s.arg(vouchers);
+    return Outcome::Refuse(u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
+}
+
+} // namespace
+
 Outcome FindCustomerToDelete(Database& db, qint64 index) {
-    return ReadCustomer(db, index, u"数据库打开失败"_s, u"找不到要删除的记录"_s);
+    const Outcome there = ReadCustomer(db, index, u"数据库打开失败"_s, u"找不到要删除的记录"_s);
+    if (!there) return there;
+    // Said before the question, so that nobody confirms a deletion that will be refused.
+    ResultSet counts;
+    if (!db.Select(DocumentCountStatement(index), counts)) return Outcome::Fail(u"数据库打开失败"_s, db);
+    return DocumentsHeld(counts);
 }
 
 CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QString& man) {
@@ -156,34 +184,21 @@ CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& 
 }
 
 Outcome DeleteCustomer(Database& db, qint64 index) {
-    // The documents are counted and the row deleted in one write transaction: a bill or
+    // The documents are counted again and the row deleted in one write transaction: a bill or
     // voucher stored for the customer meanwhile is either counted or waits for the delete to
-    // end, never left naming a customer that is gone. The documents name the customer as a
-    // rename finds them (the database's comparison of names).
-    const QString count =
-        u"Select (Select Count(*) From Bill Where (BillIndex > 1) And (BillUser = CustomerName)) As Bills, "
-        "(Select Count(*) From MoneyTable Where (MoneyIndex > 1) And (MoneyUser = CustomerName)) As Vouchers "
-        "From Customer Where CustomerIndex = %1"_s.arg(index);
-    qint64 bills = 0, vouchers = 0;
+    // end, never left naming a customer that is gone.
+    std::optional<Outcome> refused;
     const bool ok = db.Transaction([&] {
-        ResultSet rs;
-        if (!db.Select(count, rs)) return false;
-        if (!rs.IsEmpty()) {
-            rs.First();
-            bills = rs.AsInteger(u"Bills"_s);
-            vouchers = rs.AsInteger(u"Vouchers"_s);
-            if (bills > 0 || vouchers > 0) return false;
+        ResultSet counts;
+        if (!db.Select(DocumentCountStatement(index), counts)) return false;
+        if (Outcome held = DocumentsHeld(counts); !held) {
+            refused = held;
+            return false;
         }
         return db.Delete(u"Customer"_s, u"CustomerIndex = ?"_s, {index}) >= 0;
     });
     if (ok) return Outcome::Ok();
-    if (bills > 0 || vouchers > 0) {
-        QStringList held;
-        if (bills > 0) held << u"%1张业务单据"_s.arg(bills);
-        if (vouchers > 0) held << u"%1张财务单据"_s.arg(vouchers);
-        return Outcome::Refuse(
-            u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
-    }
+    if (refused) return *refused;
     return Outcome::Fail(u"数据删除失败"_s, db);
 }
 

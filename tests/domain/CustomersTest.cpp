@@ -221,6 +221,9 @@ TEST_F(CustomersTest, DeleteRefusesACustomerWithDocumentsAndSaysHowMany) {
         for (int i = 0; i < c.vouchers; ++i)
             AddVoucher(i % 2 ? name.toLower() : name, i % 2 ? -50 : 50, QDate(2024, 3, 2));
         const QString before = Everything();
+        // The editor's check before its question says the same.
+        const Outcome found = FindCustomerToDelete(db, key);
+        EXPECT_EQ(found.message, c.message);
         const Outcome deleted = DeleteCustomer(db, key);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(deleted) << deleted.message.toStdString();

@@ -249,11 +249,21 @@ TEST_F(CustomerEditorTest, RenameFailingPartWayChangesNothing) {
 
 TEST_F(CustomerEditorTest, DeleteAsksAndOnlyYesDeletesTheCustomerRow) {
     const qint64 key = AddCustomer(u"Acme"_s);
-    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, false);
-    EXPECT_NE(Open(1, key, [](TFormCustomer2* f) { f->BitBtn3->click(); }), QDialog::Accepted);
+    // No leaves the editor open with what was typed.
+    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, false, DefaultAnswer::Yes);
+    EXPECT_NE(Open(1, key,
+                   [](TFormCustomer2* f) {
+                       f->show();
+                       f->CustomerName->setText(u"Acme 2"_s);
+                       f->BitBtn3->click();
+                       EXPECT_TRUE(f->isVisible());
+                       EXPECT_EQ(f->CustomerName->text(), u"Acme 2"_s);
+                       f->hide();
+                   }),
+              QDialog::Accepted);
     EXPECT_EQ(Customers(), 1);
 
-    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, true);
+    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, true, DefaultAnswer::Yes);
     EXPECT_EQ(Open(1, key, [](TFormCustomer2* f) { f->BitBtn3->click(); }), QDialog::Accepted);
     EXPECT_EQ(Customers(), 0);
 
@@ -268,16 +278,23 @@ TEST_F(CustomerEditorTest, DeleteAsksAndOnlyYesDeletesTheCustomerRow) {
               QDialog::Accepted);
 }
 
-// A customer whose bills and vouchers are stored is kept: the editor says how many and gives
-// no OK, so nothing is refreshed and the documents keep their customer.
+// A customer whose bills and vouchers are stored is kept: the editor says how many before
+// asking anything and gives no OK, so nothing is refreshed and the documents keep their customer.
 TEST_F(CustomerEditorTest, DeletingACustomerWithDocumentsIsRefused) {
     const qint64 key = AddCustomer(u"Acme"_s, 1180);
     AddBill(u"Acme"_s, 4340, QDate(2024, 3, 1));
     AddBill(u"Acme"_s, -200, QDate(2024, 3, 2));
     AddVoucher(u"Acme"_s, 3160, QDate(2024, 3, 3));
-    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, true);
+    // Said before any question; the editor stays open.
     ui.ExpectMessage(u"该客户还有2张业务单据和1张财务单据，不能删除；可以改名或把单据移交给其他客户。"_s);
-    EXPECT_NE(Open(1, key, [](TFormCustomer2* f) { f->BitBtn3->click(); }), QDialog::Accepted);
+    EXPECT_NE(Open(1, key,
+                   [](TFormCustomer2* f) {
+                       f->show();
+                       f->BitBtn3->click();
+                       EXPECT_TRUE(f->isVisible());
+                       f->hide();
+                   }),
+              QDialog::Accepted);
     EXPECT_EQ(Column(key, u"CustomerName"_s).toString(), u"Acme"_s);
     EXPECT_EQ(Column(key, u"CustomerOwe"_s).toDouble(), 1180.0);
     EXPECT_EQ(BillUsers(), (QStringList{u"Acme"_s, u"Acme"_s}));
