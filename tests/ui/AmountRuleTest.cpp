@@ -33,19 +33,6 @@ protected:
         AddCustomer(u"杭州远洋"_s);
     }
 
-    // Every row of every table, so that a refusal can be shown to have written nothing.
-    QString Tables() {
-        QString all;
-        for (const QString& table : {u"Customer"_s, u"Bill"_s, u"MoneyTable"_s, u"Account"_s, u"Setting"_s}) {
-            ResultSet rs;
-            EXPECT_TRUE(Db().Query(u"SELECT * FROM "_s + table, {}, &rs));
-            for (int r = 0; r < rs.RecordCount(); ++r)
-                for (int c = 0; c < rs.Columns().size(); ++c)
-                    all += rs.At(r, c).toString() + u'|';
-            all += u'\n';
-        }
-        return all;
-    }
 };
 
 // What each box does with the text typed into it: true when the window took the figure.

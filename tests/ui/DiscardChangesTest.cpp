@@ -28,19 +28,6 @@ protected:
         voucher = AddVoucher(bank, u"杭州远洋"_s, 300);
     }
 
-    // Every row of every table the editors write.
-    QString Tables() {
-        QString all;
-        for (const QString& table : {u"Customer"_s, u"Bill"_s, u"MoneyTable"_s, u"Account"_s, u"Setting"_s}) {
-            ResultSet rs;
-            EXPECT_TRUE(Db().Query(u"SELECT * FROM "_s + table, {}, &rs));
-            for (int r = 0; r < rs.RecordCount(); ++r)
-                for (int c = 0; c < rs.Columns().size(); ++c)
-                    all += rs.At(r, c).toString() + u'|';
-            all += u'\n';
-        }
-        return all;
-    }
 
     qint64 customer = 0;
     qint64 bill = 0;

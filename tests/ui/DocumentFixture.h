@@ -8,6 +8,7 @@
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
+#include "bills/BuySellForm.h"
 #include "ui/Globals.h"
 
 #include <QLineEdit>
@@ -29,6 +30,30 @@ protected:
     }
 
     tev::Database& Db() { return tev::ShareDM->ADOConnection1; }
+    // Every row of every table the editors write, so that a refusal or a cancel can be shown to
+    // have written nothing.
+    QString Tables() {
+        QString all;
+        for (const QString& table : {QStringLiteral("Customer"), QStringLiteral("Bill"), QStringLiteral("MoneyTable"),
+                                     QStringLiteral("Account"), QStringLiteral("Setting")}) {
+            tev::ResultSet rs;
+            EXPECT_TRUE(Db().Query(QStringLiteral("SELECT * FROM ") + table, {}, &rs));
+            for (int r = 0; r < rs.RecordCount(); ++r)
+                for (int c = 0; c < rs.Columns().size(); ++c)
+                    all += rs.At(r, c).toString() + QLatin1Char('|');
+            all += QLatin1Char('\n');
+        }
+        return all;
+    }
+    // The bill editor opened for a new sales bill, as the bills page opens it.
+    bool OpenNewSalesBill() {
+        tev::FormBuySell->OpenMode = tev::OpenMode::New;
+        tev::FormBuySell->DocKind = tev::BillKind::Sales;
+        tev::FormBuySell->CurrentBill = 1;
+        tev::FormBuySell->PresetCustomer = 0;
+        tev::FormBuySell->CustomerFixed = false;
+        return tev::FormBuySell->RunFormShow();
+    }
 
     qint64 AddCustomer(const QString& name) {
         return Db().Insert(QStringLiteral("Customer"), {{QStringLiteral("CustomerName"), name}});

@@ -28,12 +28,7 @@ protected:
         return u"单据日期%1与当前日期2024-3-10相差一年以上，确定要保存吗？"_s.arg(date);
     }
     void OpenNewBill() {
-        FormBuySell->OpenMode = OpenMode::New;
-        FormBuySell->DocKind = BillKind::Sales;
-        FormBuySell->CurrentBill = 1;
-        FormBuySell->PresetCustomer = 0;
-        FormBuySell->CustomerFixed = false;
-        ASSERT_TRUE(FormBuySell->RunFormShow());
+        ASSERT_TRUE(OpenNewSalesBill());
         FormBuySell->ComboBox5->setEditText(u"杭州远洋"_s);
         FormBuySell->Edit2->setText(u"100"_s);
     }
