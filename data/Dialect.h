@@ -54,6 +54,10 @@ public:
     // away from zero, computed alike on every connection (no added function): the same count
     // as the program's AmountUnits. Null stays null.
     virtual QString AmountUnits(const QString& amount) const = 0;
+    // The exact sum of an amount column as a whole number of ten-thousandths: AmountUnits of
+    // every value, added as integers; null over no values, as Sum. For the program's own
+    // statements only (it may use what the program adds to its connection).
+    virtual QString AmountUnitsSum(const QString& amount) const = 0;
     // A whole number of ten-thousandths rounded to whole cents, halves away from zero, in
     // integer arithmetic: the program's RoundUnits(units, 2) / 100.
     virtual QString UnitsToCents(const QString& units) const = 0;

@@ -135,6 +135,33 @@ void RoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, RoundAmount(sqlite3_value_double(argv[0]), places));
 }
 
+// The exact sum of amounts for the program's own statements: each value counted in whole
+// ten-thousandths (AmountUnits) and added as a 64-bit integer; null over no values, as Sum.
+// Much cheaper per row than the same count written as an expression.
+struct UnitsTotal {
+    qint64 units;
+    bool any;
+};
+
+void AmountUnitsSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    auto* total = static_cast<UnitsTotal*>(sqlite3_aggregate_context(ctx, sizeof(UnitsTotal)));
+    if (!total) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    total->units += AmountUnits(sqlite3_value_double(argv[0]));
+    total->any = true;
+}
+
+void AmountUnitsSumFinal(sqlite3_context* ctx) {
+    const auto* total = static_cast<UnitsTotal*>(sqlite3_aggregate_context(ctx, 0));
+    if (total && total->any)
+        sqlite3_result_int64(ctx, total->units);
+    else
+        sqlite3_result_null(ctx);
+}
+
 sqlite3* NativeHandle(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.data());
@@ -187,6 +214,9 @@ public:
         ok = sqlite3_create_function_v2(h, "instr", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         InStrFunction, nullptr, nullptr, nullptr) == SQLITE_OK &&
              ok;
+        ok = sqlite3_create_function_v2(h, "AmountUnitsSum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        nullptr, AmountUnitsSumStep, AmountUnitsSumFinal, nullptr) == SQLITE_OK &&
+             ok;
         return ok;
     }
     QString BeginWrite() const override { return u"BEGIN IMMEDIATE"_s; }
@@ -213,6 +243,10 @@ public:
         // CAST of a real goes toward zero: adding half with the value's sign first rounds
         // halves away from zero, as the program's AmountUnits does with the same doubles.
         return u"CAST((%1) * 10000 + (CASE WHEN (%1) < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER)"_s.arg(amount);
+    }
+    QString AmountUnitsSum(const QString& amount) const override {
+        // The connection's own aggregate: the same count as AmountUnits, row by row.
+        return u"AmountUnitsSum(%1)"_s.arg(amount);
     }
     QString UnitsToCents(const QString& units) const override {
         // Integer division goes toward zero too.

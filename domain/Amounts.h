@@ -12,12 +12,12 @@ namespace tev {
 
 // The exact sum of an amount column, in yuan.
 inline QString ExactSum(const QString& amount) {
-    return QStringLiteral("(Sum(%1) / 10000.0)").arg(SqliteDialect().AmountUnits(amount));
+    return QStringLiteral("(%1 / 10000.0)").arg(SqliteDialect().AmountUnitsSum(amount));
 }
 
 // The sum of an amount column rounded to cents, in yuan: RoundAmount(sum, 2).
 inline QString CentsSum(const QString& amount) {
-    const QString units = QStringLiteral("Sum(%1)").arg(SqliteDialect().AmountUnits(amount));
+    const QString units = SqliteDialect().AmountUnitsSum(amount);
     return QStringLiteral("(%1 / 100.0)").arg(SqliteDialect().UnitsToCents(units));
 }
 

@@ -213,6 +213,18 @@ TEST_F(DatabaseTest, RoundAndTheUnitsFollowTheProgramsOneRule) {
         EXPECT_EQ(rs.At(0, 0).toLongLong(), tev::AmountUnits(a)) << a;
         EXPECT_EQ(rs.At(0, 1).toLongLong() * 100, tev::RoundUnits(tev::AmountUnits(a), 2)) << a;
     }
+    // The sum the program's statements use adds the same counts; over no rows it is null.
+    QStringList values;
+    qint64 expected = 0;
+    for (double a : amounts) {
+        values << u"Select %1 As V"_s.arg(QString::number(a, 'g', 17));
+        expected += tev::AmountUnits(a);
+    }
+    const QString sum = db.SqlDialect().AmountUnitsSum(u"V"_s);
+    ASSERT_TRUE(db.Query(u"Select %1 From (%2)"_s.arg(sum, values.join(u" Union All "_s)), {}, &rs));
+    EXPECT_EQ(rs.At(0, 0).toLongLong(), expected);
+    ASSERT_TRUE(db.Query(u"Select %1 From (Select 1.5 As V) Where V < 0"_s.arg(sum), {}, &rs));
+    EXPECT_TRUE(rs.At(0, 0).isNull());
 }
 
 TEST_F(DatabaseTest, AbsoluteAmountWithAllColumns) {
