@@ -33,24 +33,6 @@
 namespace tev {
 
 TFormMain* FormMain = nullptr;
-TFormLogin* FormLogin = nullptr;
-TFormBill* FormBill = nullptr;
-TFormBuySell* FormBuySell = nullptr;
-TFormGetPay* FormGetPay = nullptr;
-TFormAsk* FormAsk = nullptr;
-TFormAccount* FormAccount = nullptr;
-TFormMoneyReport* FormMoneyReport = nullptr;
-TFormBill2* FormBill2 = nullptr;
-TFormCustomer* FormCustomer = nullptr;
-TFormCustomer2* FormCustomer2 = nullptr;
-TFormProgress* FormProgress = nullptr;
-TFormOnlineChat* FormOnlineChat = nullptr;
-TFormUser* FormUser = nullptr;
-TFormUser2* FormUser2 = nullptr;
-TFormBillReport* FormBillReport = nullptr;
-TFormAnalysis* FormAnalysis = nullptr;
-TFormAccount2* FormAccount2 = nullptr;
-TFormCustomer3* FormCustomer3 = nullptr;
 
 void CreateForms() {
     // The report engine's windows speak through the same seam as every other window.

@@ -8,7 +8,7 @@
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
-#include "data/DemoData.h"
+#include "tools/DemoData.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "domain/Analysis.h"

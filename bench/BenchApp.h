@@ -5,7 +5,7 @@
 #include "app/Forms.h"
 #include "app/ShareDM.h"
 #include "bench/BenchUi.h"
-#include "data/DemoData.h"
+#include "tools/DemoData.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "ui/Globals.h"

@@ -9,7 +9,7 @@
 
 #include "bench/BenchSupport.h"
 #include "data/Database.h"
-#include "data/DemoData.h"
+#include "tools/DemoData.h"
 #include "data/Schema.h"
 #include "domain/Users.h"
 

@@ -10,7 +10,7 @@
 #include "app/ShareDM.h"
 #include "cards/AccountCards.h"
 #include "cards/CustomerCards.h"
-#include "data/DemoData.h"
+#include "tools/DemoData.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "domain/Reports.h"

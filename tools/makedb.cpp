@@ -9,7 +9,7 @@
 // wrong arguments give exit code 2.
 
 #include "data/Database.h"
-#include "data/DemoData.h"
+#include "tools/DemoData.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>

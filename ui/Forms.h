@@ -1,7 +1,7 @@
 #pragma once
-// The windows of the program, one of each: declared here so that any window can set up and
-// show another; made once at start-up by the composition root (app/Forms.cpp) and kept until
-// the program ends.
+// The windows of the program, one of each: kept here so that any window can set up and show
+// another. The registry belongs to this floor; the composition root (app/Forms.cpp) makes the
+// windows once at start-up in their fixed order, fills it, and empties it when it destroys them.
 
 namespace tev {
 

@@ -1,7 +1,15 @@
-#include "data/DemoData.h"
+#include "tools/DemoData.h"
 
 #include "data/Database.h"
 #include "data/Statement.h"
+#include "domain/Accounts.h"
+#include "domain/Bills.h"
+#include "domain/Customers.h"
+#include "domain/Documents.h"
+#include "domain/Lists.h"
+#include "domain/StoredAmounts.h"
+#include "domain/Users.h"
+#include "domain/Vouchers.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -64,6 +72,7 @@ private:
     QString& m_error;
 };
 
+// The bulk writer's rows.
 const QString kBillColumns = u"INSERT INTO Bill (BillKind, BillSerial, BillUser, BillSum, BillCreateTime, "
                              "BillRecordTime, BillReason, BillState, BillRemark, BillMan) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
@@ -77,10 +86,17 @@ const QString kCustomerColumns = u"INSERT INTO Customer (CustomerName, CustomerC
                                  "CustomerAddress, CustomerRemark, CustomerOwe, CustomerMan) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
 
-const QString kSale = u"销售开单"_s;
-const QString kPurchase = u"采购开单"_s;
 const QString kManager = u"财务主管"_s;
 const QString kDirector = u"总经理"_s;
+
+// Whether a store of the domain went through; if not, error takes its message, with the
+// engine's own words for a failed statement.
+bool Kept(const Outcome& outcome, Database& db, QString& error) {
+    if (outcome) return true;
+    error = outcome.message;
+    if (outcome.IsFailure() && !db.LastError().isEmpty()) error += u"："_s + db.LastError();
+    return false;
+}
 
 // Both fillers start from a database that holds no business records yet.
 bool RequireEmpty(Database& db, QString& error) {
@@ -142,14 +158,6 @@ bool ReadSerial(Database& db, int row, const QString& defaultPrefix, SerialCount
     return true;
 }
 
-bool WriteSerial(Database& db, const SerialCounter& c, QString& error) {
-    if (db.Update(u"Setting"_s, {{u"SettingValue"_s, c.last}}, u"SettingIndex = ?"_s, {c.row}) < 0) {
-        error = db.LastError();
-        return false;
-    }
-    return true;
-}
-
 // The option lists of the editors' drop-downs.
 struct Options {
     QStringList reasons, types, tokens, states;
@@ -166,65 +174,47 @@ struct Options {
 bool ReadOptions(Database& db, Options& out, QString& error) {
     QStringList* lists[] = {&out.reasons, &out.types, &out.tokens, &out.states};
     for (int type = 1; type <= 4; ++type) {
-        ResultSet rs;
-        if (!db.Query(
-                u"SELECT ParameterValue FROM Parameter WHERE ParameterType = ? ORDER BY ParameterIndex"_s,
-                {type}, &rs)) {
-            error = db.LastError();
-            return false;
-        }
-        for (rs.First(); !rs.Eof(); rs.Next())
-            *lists[type - 1] << rs.AsString(u"ParameterValue"_s);
+        Result<QStringList> texts = OptionTexts(db, type);
+        if (!Kept(texts, db, error)) return false;
+        *lists[type - 1] = std::move(texts.value);
     }
     return true;
 }
 
 struct SalesmanSeed {
-    QString name, range, picture;
+    QString name, picture;
+    bool business, finance;
 };
 
 const SalesmanSeed kSalesmen[] = {
-    {u"张伟"_s, u"业务管理；财务管理；"_s, u"Faces/1.bmp"_s},
-    {u"李娜"_s, u"业务管理；"_s, u"Faces/9.bmp"_s},
-    {u"王强"_s, u"财务管理；"_s, u"Faces/13.bmp"_s},
+    {u"张伟"_s, u"Faces/1.bmp"_s, true, true},
+    {u"李娜"_s, u"Faces/9.bmp"_s, true, false},
+    {u"王强"_s, u"Faces/13.bmp"_s, false, true},
 };
 const QString kDemoPassword = u"1234"_s;
 
-// Names the first free salesman slots; the program never adds Power rows, so neither do we.
+// Names the first free salesman slots through the user window's store; the program never
+// adds Power rows, so neither do we.
 bool FillSalesmen(Database& db, QString& error) {
-    ResultSet taken;
-    if (!db.Query(u"SELECT PowerName FROM Power WHERE PowerName IN (?, ?, ?)"_s,
-                  {kSalesmen[0].name, kSalesmen[1].name, kSalesmen[2].name}, &taken)) {
-        error = db.LastError();
-        return false;
-    }
-    if (!taken.IsEmpty()) {
-        error = u"用户 %1 已经存在"_s.arg(taken.AsString(u"PowerName"_s));
-        return false;
-    }
-    ResultSet free;
-    if (!db.Query(u"SELECT PowerIndex FROM Power WHERE PowerName = '' AND PowerRole = '业务员' "
-                  "ORDER BY PowerIndex LIMIT 3"_s,
-                  {}, &free)) {
-        error = db.LastError();
-        return false;
-    }
-    if (free.RecordCount() < 3) {
+    Result<ResultSet> rows = SalesmanRows(db);
+    if (!Kept(rows, db, error)) return false;
+    QList<qint64> free;
+    for (rows.value.First(); !rows.value.Eof() && free.size() < 3; rows.value.Next())
+        if (rows.value.AsString(u"PowerName"_s).isEmpty()) free << rows.value.AsInteger(u"PowerIndex"_s);
+    if (free.size() < 3) {
         error = u"没有足够的空闲业务员位置"_s;
         return false;
     }
-    for (const SalesmanSeed& s : kSalesmen) {
-        const qint64 key = free.AsInteger(u"PowerIndex"_s);
-        free.Next();
-        if (db.Update(u"Power"_s,
-                      {{u"PowerName"_s, s.name},
-                       {u"PowerKey"_s, kDemoPassword},
-                       {u"PowerRange"_s, s.range},
-                       {u"PowerPicture"_s, s.picture}},
-                      u"PowerIndex = ?"_s, {key}) != 1) {
-            error = db.LastError();
-            return false;
-        }
+    for (int i = 0; i < 3; ++i) {
+        const SalesmanSeed& seed = kSalesmen[i];
+        SalesmanInput in;
+        in.index = free[i];
+        in.name = seed.name;
+        in.key = kDemoPassword;
+        in.picture = seed.picture;
+        in.business = seed.business;
+        in.finance = seed.finance;
+        if (!Kept(StoreSalesman(db, in, false), db, error)) return false;
     }
     return true;
 }
@@ -654,19 +644,17 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
     qint64 accountKeys[std::size(kAccounts)] = {};
     for (size_t i = 0; i < std::size(kAccounts); ++i) {
         const AccountSeed& a = kAccounts[i];
-        const double base = a.balanceToday > 0 ? std::max(0.0, a.balanceToday - net[i]) : a.base;
-        accountKeys[i] =
-            db.Insert(u"Account"_s, {{u"AccountName"_s, QString::fromUtf16(a.name)},
-                                     {u"AccountBase"_s, base},
-                                     {u"AccountMan"_s, a.ownedBySalesman ? kSalesmen[2].name : kManager}});
-        if (accountKeys[i] < 0) {
-            error = db.LastError();
+        AccountInput in;
+        in.name = QString::fromUtf16(a.name);
+        in.base = a.balanceToday > 0 ? std::max(0.0, a.balanceToday - net[i]) : a.base;
+        if (!Kept(StoreNewAccount(db, in, a.ownedBySalesman ? kSalesmen[2].name : kManager), db, error))
             return false;
-        }
+        const Result<qint64> key = VoucherAccount(db, in.name);
+        if (!Kept(key, db, error)) return false;
+        accountKeys[i] = key.value;
     }
 
     // Customers, with telephone numbers and addresses in the agency's city.
-    Statement insertCustomer(db, kCustomerColumns, error);
     for (int c = 0; c < kCustomerCount; ++c) {
         const CustomerSeed& s = kCustomers[c];
         const bool company = s.contact != nullptr;
@@ -695,12 +683,18 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
         const QString fax =
             company && rng.Chance(0.4) ? u"0571-8%1"_s.arg(rng.Int(1000000, 9999999)) : QString();
         const QString mail = company && rng.Chance(0.5) ? u"office%1@example.com"_s.arg(c + 1) : QString();
-        insertCustomer.Run({QString::fromUtf16(s.name),
-                            company ? QString::fromUtf16(s.contact) : QString::fromUtf16(s.name), phone,
-                            mobile, fax, mail, QString(), address, QString::fromUtf16(s.remark),
-                            s.openingDebt, OwnerName(s.owner)});
+        CustomerInput in;
+        in.name = QString::fromUtf16(s.name);
+        in.contact = company ? QString::fromUtf16(s.contact) : in.name;
+        in.phone = phone;
+        in.handPhone = mobile;
+        in.fax = fax;
+        in.email = mail;
+        in.address = address;
+        in.remark = QString::fromUtf16(s.remark);
+        in.openingDebt = s.openingDebt != 0 ? QString::number(s.openingDebt) : QString();
+        if (!Kept(StoreNewCustomer(db, in, OwnerName(s.owner)), db, error)) return false;
     }
-    if (!error.isEmpty()) return false;
 
     // A bill's progress follows from what its vouchers pay.
     std::vector<BillPlan>& bills = builder.Bills();
@@ -720,17 +714,24 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
         billOrder[i] = int(i);
     std::stable_sort(billOrder.begin(), billOrder.end(),
                      [&](int a, int b) { return bills[size_t(a)].date < bills[size_t(b)].date; });
-    Statement insertBill(db, kBillColumns, error);
     for (int i : billOrder) {
         BillPlan& b = bills[size_t(i)];
         b.serial = serials[b.sale ? 0 : 1].Next();
-        const QDate recorded = rng.Chance(0.15) && b.date < today ? b.date.addDays(1) : b.date;
-        b.key = insertBill.Run(
-            {b.sale ? kSale : kPurchase, b.serial, QString::fromUtf16(kCustomers[b.customer].name),
-             b.sale ? b.amount : -b.amount, Iso(b.date), Iso(recorded), ReasonOption(options, b.reason),
-             stateOf(size_t(i)), BillRemark(rng, b.reason), b.man});
+        BillInput in;
+        in.kind = b.sale ? BillKind::Sales : BillKind::Purchase;
+        in.serial = b.serial;
+        in.customer = QString::fromUtf16(kCustomers[b.customer].name);
+        in.amount = b.amount;
+        in.created = b.date;
+        in.recorded = rng.Chance(0.15) && b.date < today ? b.date.addDays(1) : b.date;
+        in.reason = ReasonOption(options, b.reason);
+        in.state = stateOf(size_t(i));
+        in.remark = BillRemark(rng, b.reason);
+        in.man = b.man;
+        const Result<qint64> key = StoreNewBill(db, in, std::nullopt);
+        if (!Kept(key, db, error)) return false;
+        b.key = key.value;
     }
-    if (!error.isEmpty()) return false;
 
     // Vouchers in date order, numbered in that order.
     std::vector<int> voucherOrder(vouchers.size());
@@ -738,24 +739,26 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
         voucherOrder[i] = int(i);
     std::stable_sort(voucherOrder.begin(), voucherOrder.end(),
                      [&](int a, int b) { return vouchers[size_t(a)].date < vouchers[size_t(b)].date; });
-    Statement insertMoney(db, kMoneyColumns, error);
     for (int i : voucherOrder) {
         const VoucherPlan& v = vouchers[size_t(i)];
         const Booking& booking = bookings[size_t(i)];
-        const QString serial = serials[v.income ? 2 : 3].Next();
-        const qint64 billKey = v.bill >= 0 ? bills[size_t(v.bill)].key : 0;
-        const int salt = v.order;
-        insertMoney.Run({accountKeys[booking.slot], billKey, Iso(v.date), Iso(v.date),
-                         QString::fromUtf16(kCustomers[v.customer].name), ReasonOption(options, v.reason),
-                         v.income ? v.amount : 0.0, v.income ? 0.0 : v.amount,
-                         v.income ? v.amount : -v.amount, Options::Choose(options.types, v.type, salt),
-                         Options::Choose(options.tokens, booking.token, salt), v.remark, serial,
-                         booking.man});
+        VoucherInput in;
+        in.kind = v.income ? VoucherKind::Income : VoucherKind::Expense;
+        in.serial = serials[v.income ? 2 : 3].Next();
+        in.bill = v.bill >= 0 ? bills[size_t(v.bill)].key : 0;
+        in.account = accountKeys[booking.slot];
+        in.created = v.date;
+        in.recorded = v.date;
+        in.customer = QString::fromUtf16(kCustomers[v.customer].name);
+        in.reason = ReasonOption(options, v.reason);
+        in.amount = v.amount;
+        in.type = Options::Choose(options.types, v.type, v.order);
+        in.token = Options::Choose(options.tokens, booking.token, v.order);
+        in.remark = v.remark;
+        in.man = booking.man;
+        if (!Kept(StoreNewVoucher(db, in), db, error)) return false;
     }
-    if (!error.isEmpty()) return false;
-
-    for (const SerialCounter& s : serials)
-        if (!WriteSerial(db, s, error)) return false;
+    // Each store recorded its number as its kind's last.
     return true;
 }
 
@@ -780,16 +783,15 @@ bool WriteBulk(Database& db, int customers, int bills, int vouchers, const QDate
     const QString bulkAccounts[] = {u"现金"_s, u"工商银行"_s, u"建设银行"_s, u"农业银行"_s};
     std::vector<qint64> accountKeys;
     for (const QString& name : bulkAccounts) {
-        const qint64 key =
-            db.Insert(u"Account"_s,
-                      {{u"AccountName"_s, name}, {u"AccountBase"_s, 50000.0}, {u"AccountMan"_s, kManager}});
-        if (key < 0) {
-            error = db.LastError();
-            return false;
-        }
-        accountKeys.push_back(key);
+        if (!Kept(StoreNewAccount(db, {name, 50000.0}, kManager), db, error)) return false;
+        const Result<qint64> key = VoucherAccount(db, name);
+        if (!Kept(key, db, error)) return false;
+        accountKeys.push_back(key.value);
     }
 
+    // A million documents go through statements prepared once; each store would prepare its
+    // statements and record its number again for every row, several times slower. The stored
+    // amounts still come from the domain's rules.
     const int width = std::max(5, int(QString::number(customers).size()));
     std::vector<QString> names(static_cast<size_t>(customers));
     Statement insertCustomer(db, kCustomerColumns, error);
@@ -814,12 +816,13 @@ bool WriteBulk(Database& db, int customers, int bills, int vouchers, const QDate
     Statement insertBill(db, kBillColumns, error);
     for (int i = 0; i < bills; ++i) {
         const int c = rng.Int(0, customers - 1);
-        const bool sale = rng.Chance(0.65);
+        const BillKind kind = rng.Chance(0.65) ? BillKind::Sales : BillKind::Purchase;
+        const bool sale = kind == BillKind::Sales;
         const double amount = rng.Int(5, 2000) * 10;
         const QDate date = today.addDays(-rng.Int(0, 364));
         const qint64 key = insertBill.Run(
-            {sale ? kSale : kPurchase, serials[sale ? 0 : 1].Next(), names[size_t(c)],
-             sale ? amount : -amount, Iso(date), Iso(date),
+            {Text(kind), serials[sale ? 0 : 1].Next(), names[size_t(c)], StoredBillSum(kind, amount), Iso(date),
+             Iso(date),
              options.reasons.value(rng.Int(0, int(std::max<qsizetype>(1, options.reasons.size())) - 1)),
              options.states.value(rng.Int(0, int(std::max<qsizetype>(1, options.states.size())) - 1)),
              QString(), men[rng.Int(0, 4)]});
@@ -850,16 +853,23 @@ bool WriteBulk(Database& db, int customers, int bills, int vouchers, const QDate
         const auto pick = [&](const QStringList& list) {
             return list.value(rng.Int(0, int(std::max<qsizetype>(1, list.size())) - 1));
         };
+        const StoredVoucherAmounts sums =
+            StoredVoucherSums(income ? VoucherKind::Income : VoucherKind::Expense, amount);
         insertMoney.Run({accountKeys[size_t(rng.Int(0, int(accountKeys.size()) - 1))], billKey, Iso(date),
-                         Iso(date), names[size_t(c)], pick(options.reasons), income ? amount : 0.0,
-                         income ? 0.0 : amount, income ? amount : -amount, pick(options.types),
-                         pick(options.tokens), QString(), serials[income ? 2 : 3].Next(),
+                         Iso(date), names[size_t(c)], pick(options.reasons), sums.in, sums.out, sums.sum,
+                         pick(options.types), pick(options.tokens), QString(), serials[income ? 2 : 3].Next(),
                          men[rng.Int(0, 4)]});
         if (!error.isEmpty()) return false;
     }
 
-    for (const SerialCounter& s : serials)
-        if (!WriteSerial(db, s, error)) return false;
+    // Each kind's last number, as the stores record it.
+    const int rows[] = {NumberRow(BillKind::Sales), NumberRow(BillKind::Purchase), NumberRow(VoucherKind::Income),
+                        NumberRow(VoucherKind::Expense)};
+    for (int k = 0; k < 4; ++k)
+        if (!RecordNumber(db, rows[k], serials[k].last)) {
+            error = db.LastError();
+            return false;
+        }
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The demo and bulk contents: what the program reads from them must hold together.
 
-#include "data/DemoData.h"
+#include "tools/DemoData.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
