@@ -388,16 +388,10 @@ bool TFormBuySell::MayAbandon() {
 
 void TFormBuySell::BitBtn3Click() {
     if (BitBtn3->isHidden()) return; // only an unlocked stored bill can be deleted
-    if (const Outcome there = FindBillToDelete(Db(), CurrentBill); !there) {
-        ShowOutcome(this, there);
-        return;
-    }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    if (const Outcome deleted = DeleteBill(Db(), CurrentBill); !deleted) {
-        ShowOutcome(this, deleted);
-        return;
-    }
-    accept();
+    const qint64 bill = CurrentBill;
+    if (ConfirmAndDelete(
+            this, [bill] { return FindBillToDelete(Db(), bill); }, [bill] { return DeleteBill(Db(), bill); }))
+        accept();
 }
 
 void TFormBuySell::ActionEditExecute() {
@@ -453,16 +447,10 @@ void TFormBuySell::Button3Click() {
     if (Button3->isHidden()) return;
     const qint64 voucher = DBGridEh1->CurrentInteger(u"MoneyIndex"_s);
     if (voucher <= 0) return;
-    if (const Outcome there = FindVoucherToDelete(Db(), voucher); !there) {
-        ShowOutcome(this, there);
-        return;
-    }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    if (const Outcome deleted = DeleteVoucher(Db(), voucher); !deleted) {
-        ShowOutcome(this, deleted);
-        return;
-    }
-    LoadLinkedVouchers();
+    if (ConfirmAndDelete(
+            this, [voucher] { return FindVoucherToDelete(Db(), voucher); },
+            [voucher] { return DeleteVoucher(Db(), voucher); }))
+        LoadLinkedVouchers();
 }
 
 void TFormBuySell::done(int result) {

@@ -314,16 +314,11 @@ bool TFormGetPay::MayAbandon() {
 void TFormGetPay::BitBtn3Click() {
     if (BitBtn3->isHidden()) return; // a new voucher has nothing to delete
     if (!AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, QString())) return;
-    if (const Outcome there = FindVoucherToDelete(Db(), CurrentVoucher); !there) {
-        ShowOutcome(this, there);
-        return;
-    }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    if (const Outcome deleted = DeleteVoucher(Db(), CurrentVoucher); !deleted) {
-        ShowOutcome(this, deleted);
-        return;
-    }
-    accept();
+    const qint64 voucher = CurrentVoucher;
+    if (ConfirmAndDelete(
+            this, [voucher] { return FindVoucherToDelete(Db(), voucher); },
+            [voucher] { return DeleteVoucher(Db(), voucher); }))
+        accept();
 }
 
 // Figures and capitals come from the stored voucher; unsaved changes are stored first (behind
