@@ -243,7 +243,9 @@ VoucherInput TFormGetPay::Input() const {
     VoucherInput in;
     in.kind = DocKind;
     // A list with nothing chosen offers no account, business kind, category or proof.
-    const auto chosen = [](const QComboBox* combo) { return HasSelection(combo) ? combo->currentText() : QString(); };
+    const auto chosen = [](const QComboBox* combo) {
+        return HasSelection(combo) ? combo->currentText() : QString();
+    };
     in.account = chosen(ComboBox1);
     in.created = DateTimePicker1->date();
     in.customer = ComboBox5->currentText();
