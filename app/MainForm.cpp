@@ -467,12 +467,6 @@ void TFormMain::RefreshVoucherCards() {
 void TFormMain::RefreshAccountCards() {
     if (AccountCards) AccountCards->Refresh();
 }
-void TFormMain::RunMoneyReport(const QString& statement) {
-    if (MoneyReport) MoneyReport->Run(statement);
-}
-void TFormMain::RunBillReport(const QString& statement) {
-    if (BillReport) BillReport->Run(statement);
-}
 void TFormMain::RunMoneyReport(const ListRequest& request) {
     if (MoneyReport) MoneyReport->Run(request);
 }

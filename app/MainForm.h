@@ -44,10 +44,6 @@ public:
     void RefreshBillCards() override;
     void RefreshVoucherCards() override;
     void RefreshAccountCards() override;
-    // Runs a report list with a new statement (a complete select up to its Where conditions,
-    // no grouping, no order), or, with an empty one, runs the kept statement again.
-    void RunMoneyReport(const QString& statement = {});
-    void RunBillReport(const QString& statement = {});
     void RunMoneyReport(const ListRequest& request) override;
     void RunBillReport(const ListRequest& request) override;
     void ShowPage(Shell::Page page) override;

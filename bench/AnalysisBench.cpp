@@ -64,7 +64,7 @@ void Bench(const QString& path, int repeats) {
     // The every-bill list on its page, as "查找单据" leaves it.
     const QString kept = BillQuerySelect() + u" Where (BillIndex > 1)"_s;
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    FormMain->RunBillReport(kept);
+    FormMain->RunBillReport(ListRequest::Fixed(kept));
     auto* list = static_cast<BillReportList*>(FormMain->BillReport);
     if (!list->BReportADOQuery.Active()) {
         std::fprintf(stderr, "the bill list did not open\n");
@@ -91,7 +91,7 @@ void Bench(const QString& path, int repeats) {
         t.start();
         onePass();
         passes.push_back(double(t.nsecsElapsed()) / 1e6);
-        FormMain->RunBillReport(kept);
+        FormMain->RunBillReport(ListRequest::Fixed(kept));
         t.restart();
         list->SpeedButton5->click();
         opens.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -102,8 +102,8 @@ void Measure(const QString& path, int repeats) {
 
     // A save refreshes every view: with both "every …" lists kept and off screen they only note
     // that they are out of date; with the bill list on screen it runs again.
-    FormMain->RunBillReport(BillQuerySelect() + u" Where (BillIndex > 1)"_s);
-    FormMain->RunMoneyReport(MoneyQuerySelect());
+    FormMain->RunBillReport(ListRequest::Fixed(BillQuerySelect() + u" Where (BillIndex > 1)"_s));
+    FormMain->RunMoneyReport(ListRequest::Fixed(MoneyQuerySelect()));
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
     std::printf(" a save (every view refreshed)\n");
     RatioRow("both lists kept, off screen", MedianMs(repeats, [&] { FormMain->RefreshAllViews(); }), billPass);

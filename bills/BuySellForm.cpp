@@ -3,7 +3,6 @@
 #include "access/ModifyPassword.h"
 #include "domain/Lists.h"
 #include "domain/Vouchers.h"
-#include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
 #include "ui/Combo.h"
 #include "ui/DataGrid.h"
@@ -292,31 +291,33 @@ void TFormBuySell::LoadLinkedVouchers() {
     DBGridEh1->SetCountAndSums(u"MoneyCreateTime"_s, {u"MoneyIn"_s, u"MoneyOut"_s, u"MoneySum"_s});
 }
 
-std::optional<double> TFormBuySell::AmountToStore() {
-    // An empty box is a bill of 0; anything but a plain amount is refused before anything is
-    // written, never stored as 0.
-    const AmountEntry entry = ReadAmountEntry(Edit2->text());
-    if (entry.state == AmountEntry::Invalid) {
-        TheUi().Message(this, BadAmountMessage(u"单据金额"_s));
-        FocusControl(Edit2);
-        return std::nullopt;
-    }
-    return entry.value;
-}
-
-BillInput TFormBuySell::FieldInput(double amount) const {
+BillInput TFormBuySell::FieldInput() const {
     BillInput in;
     in.kind = DocKind;
     in.created = DateTimePicker1->date();
     in.recorded = TheUi().Today();
     in.serial = Edit1->text();
     in.customer = ComboBox5->currentText();
-    in.amount = amount;
-    in.reason = ComboBox2->currentText();
-    in.state = ComboBox3->currentText();
+    in.amount = Edit2->text();
+    // A list with nothing chosen offers no business kind or progress.
+    in.reason = HasSelection(ComboBox2) ? ComboBox2->currentText() : QString();
+    in.state = HasSelection(ComboBox3) ? ComboBox3->currentText() : QString();
     in.remark = Edit3->text();
     in.man = CurrentUser;
     return in;
+}
+
+bool TFormBuySell::Refused(const BillOutcome& outcome) {
+    if (outcome) return false;
+    ShowOutcome(this, outcome);
+    if (outcome.kind != Outcome::Refused) return true;
+    // In the order of BillEntry.
+    QWidget* const entries[] = {Edit1, ComboBox5, ComboBox2, ComboBox3, Edit2};
+    QWidget* focus = entries[int(outcome.entry)];
+    // A customer given by the caller cannot be changed here: the cursor stays where it was.
+    if (focus == ComboBox5 && !ComboBox5->isEnabled()) focus = nullptr;
+    if (focus) FocusControl(focus);
+    return true;
 }
 
 std::optional<qint64> TFormBuySell::StoredAhead() const {
@@ -330,31 +331,9 @@ void TFormBuySell::BitBtn1Click() {
 
 bool TFormBuySell::StoreBill() {
     if (BitBtn1->isHidden()) return false; // a locked bill cannot be stored
-    if (!IsValidSerialNumber(Edit1->text())) {
-        TheUi().Message(this, u"单据编号格式有误，字母不能在数字后面"_s);
-        FocusControl(Edit1);
-        return false;
-    }
-    if (ComboBox5->currentText().isEmpty()) {
-        TheUi().Message(this, u"请选择客户名称"_s);
-        if (ComboBox5->isEnabled()) FocusControl(ComboBox5);
-        return false;
-    }
-    if (!HasSelection(ComboBox2)) {
-        TheUi().Message(this, u"请选择收支种类"_s);
-        FocusControl(ComboBox2);
-        return false;
-    }
-    if (!HasSelection(ComboBox3)) {
-        TheUi().Message(this, u"请选择业务进度"_s);
-        FocusControl(ComboBox3);
-        return false;
-    }
-    const std::optional<double> amount = AmountToStore();
-    if (!amount) return false;
+    const BillInput in = FieldInput();
+    if (Refused(CheckBill(in))) return false;
     if (!DateConfirmed()) return false;
-
-    const BillInput in = FieldInput(*amount);
 
     if (IsNew()) {
         const Result<qint64> key = StoreNewBill(Db(), in, StoredAhead());
@@ -368,10 +347,7 @@ bool TFormBuySell::StoreBill() {
         return false;
     }
 
-    if (const Outcome changed = ChangeBill(Db(), CurrentBill, in); !changed) {
-        ShowOutcome(this, changed);
-        return false;
-    }
+    if (Refused(ChangeBill(Db(), CurrentBill, in))) return false;
     TheUi().Message(this, u"记录修改成功"_s);
     m_shownFields = FieldTexts();
     return true;
@@ -412,16 +388,10 @@ bool TFormBuySell::MayAbandon() {
 
 void TFormBuySell::BitBtn3Click() {
     if (BitBtn3->isHidden()) return; // only an unlocked stored bill can be deleted
-    if (const Outcome there = FindBillToDelete(Db(), CurrentBill); !there) {
-        ShowOutcome(this, there);
-        return;
-    }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    if (const Outcome deleted = DeleteBill(Db(), CurrentBill); !deleted) {
-        ShowOutcome(this, deleted);
-        return;
-    }
-    accept();
+    const qint64 bill = CurrentBill;
+    if (ConfirmAndDelete(
+            this, [bill] { return FindBillToDelete(Db(), bill); }, [bill] { return DeleteBill(Db(), bill); }))
+        accept();
 }
 
 void TFormBuySell::ActionEditExecute() {
@@ -435,15 +405,10 @@ void TFormBuySell::Button1Click() {
     if (Button1->isHidden()) return;
     if (CurrentBill == 1) {
         // The voucher needs a bill to name: store the new bill ahead, without the other checks.
-        if (!IsValidSerialNumber(Edit1->text())) {
-            TheUi().Message(this, u"单据编号格式有误，字母不能在数字后面"_s);
-            FocusControl(Edit1);
-            return;
-        }
-        const std::optional<double> amount = AmountToStore();
-        if (!amount) return;
+        const BillInput in = FieldInput();
+        if (Refused(CheckBillAhead(in))) return;
         if (!DateConfirmed()) return;
-        const Result<qint64> key = StoreNewBill(Db(), FieldInput(*amount), std::nullopt);
+        const Result<qint64> key = StoreBillAhead(Db(), in);
         if (!key) {
             ShowOutcome(this, key);
             return;
@@ -482,16 +447,10 @@ void TFormBuySell::Button3Click() {
     if (Button3->isHidden()) return;
     const qint64 voucher = DBGridEh1->CurrentInteger(u"MoneyIndex"_s);
     if (voucher <= 0) return;
-    if (const Outcome there = FindVoucherToDelete(Db(), voucher); !there) {
-        ShowOutcome(this, there);
-        return;
-    }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    if (const Outcome deleted = DeleteVoucher(Db(), voucher); !deleted) {
-        ShowOutcome(this, deleted);
-        return;
-    }
-    LoadLinkedVouchers();
+    if (ConfirmAndDelete(
+            this, [voucher] { return FindVoucherToDelete(Db(), voucher); },
+            [voucher] { return DeleteVoucher(Db(), voucher); }))
+        LoadLinkedVouchers();
 }
 
 void TFormBuySell::done(int result) {

@@ -105,11 +105,10 @@ private:
     void LoadLinkedVouchers();
     // Undoes a new bill that was stored ahead of its vouchers and then abandoned.
     void FormClose();
-    // The amount to store (0 for an empty box), or nothing (with the message shown) when the
-    // box holds no plain amount.
-    std::optional<double> AmountToStore();
-    // The bill as the fields hold it, with the amount to store.
-    BillInput FieldInput(double amount) const;
+    // The bill as the fields hold it.
+    BillInput FieldInput() const;
+    // Shows a refusal or failure, the cursor in the entry a refusal names; false when done.
+    bool Refused(const BillOutcome& outcome);
     // The new bill's row when it was stored ahead of its first voucher.
     std::optional<qint64> StoredAhead() const;
     // The checks and the store with their messages; true when the bill was stored.

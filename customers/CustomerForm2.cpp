@@ -167,20 +167,14 @@ void TFormCustomer2::BitBtn3Click() {
         Cancel();
         return;
     }
-    const Outcome there = FindCustomerToDelete(Db(), EditIndex);
-    if (!there) {
-        ShowOutcome(this, there);
-        if (there.kind == Outcome::Missing) reject();
-        return;
-    }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    const Outcome deleted = DeleteCustomer(Db(), EditIndex);
-    if (!deleted) {
-        ShowOutcome(this, deleted);
-        if (deleted.kind == Outcome::Missing) reject();
-        return;
-    }
-    accept();
+    const qint64 customer = EditIndex;
+    const Outcome deleted = ConfirmAndDelete(
+        this, [customer] { return FindCustomerToDelete(Db(), customer); },
+        [customer] { return DeleteCustomer(Db(), customer); });
+    if (deleted)
+        accept();
+    else if (deleted.kind == Outcome::Missing)
+        reject();
 }
 
 } // namespace tev

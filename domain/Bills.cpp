@@ -1,7 +1,9 @@
 #include "domain/Bills.h"
 
 #include "domain/Amounts.h"
+#include "rules/AmountMessage.h"
 #include "rules/Capitals.h"
+#include "rules/PublicFunction.h"
 
 #include <cmath>
 
@@ -18,10 +20,27 @@ QString BillRowStatement(qint64 bill) {
     return u"Select * From Bill Where BillIndex = %1"_s.arg(bill);
 }
 
+BillOutcome Refuse(const QString& message, BillEntry entry) {
+    return {Outcome::Refuse(message), entry};
+}
+
+BillOutcome CheckSerial(const BillInput& in) {
+    if (!IsValidSerialNumber(in.serial))
+        return Refuse(u"单据编号格式有误，字母不能在数字后面"_s, BillEntry::Serial);
+    return Outcome::Ok();
+}
+
+// An empty box is a bill of 0; anything but a plain amount is refused, never stored as 0.
+Result<double> Amount(const BillInput& in) {
+    const AmountEntry entry = ReadAmountEntry(in.amount);
+    if (entry.state == AmountEntry::Invalid) return Outcome::Refuse(BadAmountMessage(u"单据金额"_s));
+    return entry.value;
+}
+
 // The columns written on every store (BillKind apart). A purchase bill is stored negative;
 // a bill of 0 as +0, never -0, so that it reads back as a sales amount.
-FieldValues BillValues(const BillInput& in) {
-    const double sum = in.kind == BillKind::Sales || in.amount == 0 ? in.amount : -in.amount;
+FieldValues BillValues(const BillInput& in, double amount) {
+    const double sum = in.kind == BillKind::Sales || amount == 0 ? amount : -amount;
     return {
         {u"BillRecordTime"_s, in.recorded.toString(Qt::ISODate)},
         {u"BillCreateTime"_s, in.created.toString(Qt::ISODate)},
@@ -75,8 +94,11 @@ Result<BillKind> StoredBillKind(Database& db, qint64 bill) {
     return BillKindFromText(rs.AsString(u"BillKind"_s)).value_or(BillKind::Purchase);
 }
 
-Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qint64> storedAhead) {
-    const FieldValues values = BillValues(in);
+namespace {
+
+// Inserts the new bill, or writes again the one stored ahead, and records its number.
+Result<qint64> StoreNew(Database& db, const BillInput& in, double amount, std::optional<qint64> storedAhead) {
+    const FieldValues values = BillValues(in, amount);
     bool vanished = false;
     qint64 key = storedAhead.value_or(-1);
     const bool ok = db.Transaction([&] {
@@ -99,9 +121,37 @@ Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qin
     return key;
 }
 
-Outcome ChangeBill(Database& db, qint64 bill, const BillInput& in) {
+} // namespace
+
+BillOutcome CheckBill(const BillInput& in) {
+    if (BillOutcome serial = CheckSerial(in); !serial) return serial;
+    if (in.customer.isEmpty()) return Refuse(u"请选择客户名称"_s, BillEntry::Customer);
+    if (in.reason.isEmpty()) return Refuse(u"请选择收支种类"_s, BillEntry::Reason);
+    if (in.state.isEmpty()) return Refuse(u"请选择业务进度"_s, BillEntry::State);
+    if (const Result<double> amount = Amount(in); !amount) return {amount, BillEntry::Amount};
+    return Outcome::Ok();
+}
+
+BillOutcome CheckBillAhead(const BillInput& in) {
+    if (BillOutcome serial = CheckSerial(in); !serial) return serial;
+    if (const Result<double> amount = Amount(in); !amount) return {amount, BillEntry::Amount};
+    return Outcome::Ok();
+}
+
+Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qint64> storedAhead) {
+    if (Outcome refused = CheckBill(in); !refused) return refused;
+    return StoreNew(db, in, Amount(in).value, storedAhead);
+}
+
+Result<qint64> StoreBillAhead(Database& db, const BillInput& in) {
+    if (Outcome refused = CheckBillAhead(in); !refused) return refused;
+    return StoreNew(db, in, Amount(in).value, std::nullopt);
+}
+
+BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in) {
+    if (BillOutcome refused = CheckBill(in); !refused) return refused;
     if (Outcome there = BillThere(db, bill, u"找不到要修改的记录"_s); !there) return there;
-    if (db.Update(u"Bill"_s, BillValues(in), u"BillIndex = ?"_s, {bill}) < 0)
+    if (db.Update(u"Bill"_s, BillValues(in, Amount(in).value), u"BillIndex = ?"_s, {bill}) < 0)
         return Outcome::Fail(kSaveFailed, db);
     return Outcome::Ok();
 }

@@ -17,19 +17,38 @@
 
 namespace tev {
 
-// The fields of a bill as the editor stores them.
+// The fields of a bill as the editor reads them.
 struct BillInput {
     BillKind kind = BillKind::Sales; // sets the sign of BillSum; written only when the bill is new
     QDate created;                   // BillCreateTime
     QDate recorded;                  // BillRecordTime: the day of the store
     QString serial;                  // BillSerial; a new bill records it as its kind's last number
     QString customer;                // BillUser
-    double amount = 0;               // unsigned
+    QString amount;                  // as typed: empty is a bill of 0, else a plain unsigned amount
     QString reason;                  // BillReason
     QString state;                   // BillState
     QString remark;                  // BillRemark
     QString man;                     // BillMan: who stored it last
 };
+
+// The entry a refusal of the editor's input is about: the editor puts the cursor there.
+enum class BillEntry { Serial, Customer, Reason, State, Amount };
+
+struct BillOutcome : Outcome {
+    BillEntry entry = BillEntry::Serial;
+
+    BillOutcome(Outcome outcome, BillEntry about = BillEntry::Serial)
+        : Outcome(std::move(outcome)), entry(about) {}
+};
+
+// The checks of a bill's entries, in this order: a number whose letters all come before its
+// digits ("单据编号格式有误，字母不能在数字后面"), a customer ("请选择客户名称"), a business kind
+// ("请选择收支种类"), a progress ("请选择业务进度"), an amount that is empty or plain
+// ("金额格式有误，请重新输入：单据金额"). The stores run them first and write nothing when one refuses.
+BillOutcome CheckBill(const BillInput& in);
+// The checks of a new bill stored ahead of its first voucher, which needs only a bill to name:
+// the number and the amount, as CheckBill says them.
+BillOutcome CheckBillAhead(const BillInput& in);
 
 // A stored bill as the editor shows it.
 struct BillRecord {
@@ -50,13 +69,16 @@ Result<BillKind> StoredBillKind(Database& db, qint64 bill);
 
 // A new bill and its number land together, or nothing does: the bill is inserted, or, when
 // it was stored ahead of its first voucher (storedAhead), that row is written again; then the
-// number is recorded in the kind's Setting row. The bill's key. A failure carries
-// "数据保存失败"; a bill stored ahead and deleted meanwhile "找不到要修改的记录".
+// number is recorded in the kind's Setting row. The bill's key. The refusals of CheckBill; a
+// failure carries "数据保存失败"; a bill stored ahead and deleted meanwhile "找不到要修改的记录".
 Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qint64> storedAhead);
+// A new bill stored ahead of its first voucher, so that the voucher can name it: inserted with
+// its number as StoreNewBill does, with only the refusals of CheckBillAhead. The bill's key.
+Result<qint64> StoreBillAhead(Database& db, const BillInput& in);
 // A stored bill written again with the editor's fields. The kind never changes, nor does the
-// recorded number. A failed read carries "数据库打开失败", a bill gone "找不到要修改的记录", a
-// failed write "数据保存失败".
-Outcome ChangeBill(Database& db, qint64 bill, const BillInput& in);
+// recorded number. The refusals of CheckBill; a failed read carries "数据库打开失败", a bill gone
+// "找不到要修改的记录", a failed write "数据保存失败".
+BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in);
 // Done when the bill is still there to be deleted (the editor then asks); otherwise
 // "找不到要删除的记录", or "数据库打开失败" for a failed read.
 Outcome FindBillToDelete(Database& db, qint64 bill);

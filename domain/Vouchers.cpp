@@ -1,6 +1,8 @@
 #include "domain/Vouchers.h"
 
+#include "rules/AmountMessage.h"
 #include "rules/Capitals.h"
+#include "rules/PublicFunction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,18 +17,49 @@ QString VoucherRowStatement(qint64 voucher) {
     return u"Select * From MoneyTable Where MoneyIndex = %1"_s.arg(voucher);
 }
 
+// What the checks make of the entries: the account's key and the amount.
+struct CheckedVoucher {
+    qint64 account = 0;
+    double amount = 0;
+};
+
+VoucherOutcome Refuse(const QString& message, VoucherEntry entry) {
+    return {Outcome::Refuse(message), entry};
+}
+
+// The checks in the editor's order; the account and the amount when all passed.
+VoucherOutcome Check(Database& db, const VoucherInput& in, CheckedVoucher& checked) {
+    if (in.account.isEmpty()) return Refuse(u"请选择一个帐户"_s, VoucherEntry::Account);
+    if (in.reason.isEmpty()) return Refuse(u"请选择帐款项目"_s, VoucherEntry::Reason);
+    // An empty box is as malformed as letters: a voucher always moves money.
+    const AmountEntry amount = ReadAmountEntry(in.amount);
+    if (amount.state != AmountEntry::Amount) return Refuse(BadAmountMessage(u"金额"_s), VoucherEntry::Amount);
+    if (amount.decimals > 4) return Refuse(u"金额内容可能有误，请重新输入"_s, VoucherEntry::Amount);
+    if (in.type.isEmpty()) return Refuse(u"请选择帐款类别"_s, VoucherEntry::Type);
+    if (in.token.isEmpty()) return Refuse(u"请选择帐款凭证"_s, VoucherEntry::Token);
+    // The account is found by the name the list offered: one renamed or deleted since is refused.
+    const Result<qint64> account = VoucherAccount(db, in.account);
+    if (!account) return Outcome(account);
+    if (in.customer.isEmpty()) return Refuse(u"请选择客户名称"_s, VoucherEntry::Customer);
+    if (!IsValidSerialNumber(in.serial))
+        return Refuse(u"单据编号格式有误，字母不能在数字后面"_s, VoucherEntry::Serial);
+    checked = {account.value, amount.value};
+    return Outcome::Ok();
+}
+
 // The columns written on every store. Written as +0, never -0: a voucher of 0 reads back as
 // income.
-FieldValues VoucherValues(const VoucherInput& in) {
+FieldValues VoucherValues(const VoucherInput& in, const CheckedVoucher& checked) {
     const bool income = in.kind == VoucherKind::Income;
-    const double sum = income || in.amount == 0 ? in.amount : -in.amount;
+    const double amount = checked.amount;
+    const double sum = income || amount == 0 ? amount : -amount;
     return {
-        {u"MoneyAccount"_s, in.account},
+        {u"MoneyAccount"_s, checked.account},
         {u"MoneyCreateTime"_s, in.created.toString(Qt::ISODate)},
         {u"MoneyUser"_s, in.customer},
         {u"MoneyReason"_s, in.reason},
-        {u"MoneyIn"_s, income ? in.amount : 0.0},
-        {u"MoneyOut"_s, income ? 0.0 : in.amount},
+        {u"MoneyIn"_s, income ? amount : 0.0},
+        {u"MoneyOut"_s, income ? 0.0 : amount},
         {u"MoneySum"_s, sum},
         {u"MoneyType"_s, in.type},
         {u"MoneyToken"_s, in.token},
@@ -81,8 +114,15 @@ Result<qint64> VoucherAccount(Database& db, const QString& accountName) {
     return rs.AsInteger(u"AccountIndex"_s);
 }
 
-Outcome StoreNewVoucher(Database& db, const VoucherInput& in) {
-    FieldValues values = VoucherValues(in);
+VoucherOutcome CheckVoucher(Database& db, const VoucherInput& in) {
+    CheckedVoucher checked;
+    return Check(db, in, checked);
+}
+
+VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in) {
+    CheckedVoucher checked;
+    if (VoucherOutcome refused = Check(db, in, checked); !refused) return refused;
+    FieldValues values = VoucherValues(in, checked);
     values.append({u"MoneyBill"_s, in.bill});
     values.append({u"MoneyRecordTime"_s, in.recorded.toString(Qt::ISODate)});
     const bool ok = db.Transaction([&] {
@@ -93,9 +133,11 @@ Outcome StoreNewVoucher(Database& db, const VoucherInput& in) {
     return Outcome::Ok();
 }
 
-Outcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in) {
+VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in) {
+    CheckedVoucher checked;
+    if (VoucherOutcome refused = Check(db, in, checked); !refused) return refused;
     if (Outcome there = VoucherThere(db, voucher, u"找不到要修改的记录"_s); !there) return there;
-    if (db.Update(u"MoneyTable"_s, VoucherValues(in), u"MoneyIndex = ?"_s, {voucher}) < 0)
+    if (db.Update(u"MoneyTable"_s, VoucherValues(in, checked), u"MoneyIndex = ?"_s, {voucher}) < 0)
         return Outcome::Fail(kSaveFailed, db);
     return Outcome::Ok();
 }

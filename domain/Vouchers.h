@@ -15,14 +15,14 @@
 
 namespace tev {
 
-// The fields of a voucher as the editor stores them.
+// The fields of a voucher as the editor reads them.
 struct VoucherInput {
     VoucherKind kind = VoucherKind::Income; // sets the sign of MoneySum and which of In/Out holds it
-    qint64 account = 0;                     // MoneyAccount: the AccountIndex (see VoucherAccount)
+    QString account;                        // the account's name as the list offered it (MoneyAccount: its key)
     QDate created;                          // MoneyCreateTime
     QString customer;                       // MoneyUser
     QString reason;                         // MoneyReason
-    double amount = 0;                      // unsigned
+    QString amount;                         // as typed: a plain unsigned amount of at most four decimals
     QString type;                           // MoneyType: the money category
     QString token;                          // MoneyToken: the proof
     QString remark;                         // MoneyRemark
@@ -32,6 +32,26 @@ struct VoucherInput {
     qint64 bill = 0;
     QDate recorded;
 };
+
+// The entry a refusal of the editor's input is about: the editor puts the cursor there. None for
+// a refusal no entry can mend (the account renamed or deleted since the list was filled).
+enum class VoucherEntry { None, Account, Reason, Amount, Type, Token, Customer, Serial };
+
+struct VoucherOutcome : Outcome {
+    VoucherEntry entry = VoucherEntry::None;
+
+    VoucherOutcome(Outcome outcome, VoucherEntry about = VoucherEntry::None)
+        : Outcome(std::move(outcome)), entry(about) {}
+};
+
+// The checks of a voucher's entries, in this order: an account ("请选择一个帐户"), a business
+// kind ("请选择帐款项目"), the amount (empty or no plain amount "金额格式有误，请重新输入：金额", more
+// than four decimals "金额内容可能有误，请重新输入"), a category ("请选择帐款类别"), a proof
+// ("请选择帐款凭证"), the account still there by that name ("找不到所需要的帐户"; a failed read
+// "数据库打开失败"), a customer ("请选择客户名称"), a number whose letters all come before its
+// digits ("单据编号格式有误，字母不能在数字后面"). Both stores run them first and write nothing
+// when one refuses.
+VoucherOutcome CheckVoucher(Database& db, const VoucherInput& in);
 
 // A stored voucher as the editor shows it.
 struct VoucherRecord {
@@ -54,12 +74,13 @@ Result<VoucherKind> StoredVoucherKind(Database& db, qint64 voucher);
 Result<qint64> VoucherAccount(Database& db, const QString& accountName);
 
 // A new voucher and its number land together, or nothing does: the voucher is inserted, then
-// the number is recorded in the kind's Setting row. A failure carries "数据保存失败".
-Outcome StoreNewVoucher(Database& db, const VoucherInput& in);
+// the number is recorded in the kind's Setting row. The refusals of CheckVoucher; a failure
+// carries "数据保存失败".
+VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in);
 // A stored voucher written again with the editor's fields; its bill and its record date stay.
-// A failed read carries "数据库打开失败", a voucher gone "找不到要修改的记录", a failed write
-// "数据保存失败". The number is not recorded again.
-Outcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in);
+// The refusals of CheckVoucher; a failed read carries "数据库打开失败", a voucher gone
+// "找不到要修改的记录", a failed write "数据保存失败". The number is not recorded again.
+VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in);
 // Done when the voucher is still there to be deleted (the editor then asks); otherwise
 // "找不到要删除的记录", or "数据库打开失败" for a failed read.
 Outcome FindVoucherToDelete(Database& db, qint64 voucher);

@@ -129,10 +129,6 @@ void ReportListPage::BuildPage(const QString& gridName, const QVector<GridColumn
     Grid->AddContextAction(m_exportAction);
 }
 
-QString ReportListPage::FullStatement() const {
-    return m_statement + Filter() + Grouping() + OrderClause();
-}
-
 void ReportListPage::Run(const ListRequest& request) {
     if (!request.IsEmpty()) m_request = request;
     if (m_request.IsEmpty()) return;
@@ -284,7 +280,7 @@ void BillReportList::ActionAnalysisExecute() {
 }
 
 void BillReportList::ComboBox2Change() {
-    Run(QString());
+    Run(ListRequest());
 }
 
 void BillReportList::DBGridEh2DblClick() {
@@ -372,7 +368,7 @@ void MoneyReportList::ActionMoneyReportExecute() {
 }
 
 void MoneyReportList::ComboBox9Change() {
-    Run(QString());
+    Run(ListRequest());
 }
 
 void MoneyReportList::DBGridEh1DblClick() {

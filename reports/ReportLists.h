@@ -28,7 +28,6 @@ public:
     // Runs the request (or, when it is empty, the kept one); nothing happens before the
     // first request. A statement the database refuses is reported and leaves the list
     // empty; it stays kept, so the next run fails the same way until a new one succeeds.
-    using ReportList::Run;
     void Run(const ListRequest& request) override;
     // After a change: a list on screen runs its kept request again at once; a list that is
     // not shown only notes that it is out of date and runs when its page is shown (a long list
@@ -43,8 +42,6 @@ public:
     // the list shows in words.
     const QString& SavedStatement() const { return m_statement; }
     const QString& Conditions() const { return m_conditions; }
-    // The statement a run opens: the kept one with the filter, grouping and order added.
-    QString FullStatement() const;
     // The order clause for the order box's current text.
     virtual QString OrderClause() const = 0;
 

@@ -3,11 +3,20 @@
 
 #include "domain/Outcome.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace tev {
 
 // The outcome's message in a box (for a database failure with the reason on its own line).
 void ShowOutcome(QWidget* parent, const Outcome& outcome);
+
+// The delete of one record behind its question: find says whether the record is still there
+// to be deleted, then "确实要删除该记录吗？" (删除警告, Enter answers Yes), then remove deletes it.
+// Done when the record was deleted; otherwise the outcome that stopped it, already shown, or a
+// refusal without words when the user answered No. The caller decides what closes.
+Outcome ConfirmAndDelete(QWidget* parent, const std::function<Outcome()>& find,
+                         const std::function<Outcome()>& remove);
 
 } // namespace tev

@@ -18,9 +18,6 @@ class ReportList : public View {
 public:
     // An empty request runs the kept one again.
     virtual void Run(const ListRequest& request) = 0;
-    void Run(const QString& statement) {
-        Run(statement.isEmpty() ? ListRequest() : ListRequest::Fixed(statement));
-    }
     void Refresh() override { Run(ListRequest()); }
     // Runs again when a refresh found it off screen; called when its page is shown.
     virtual void EnsureFresh() {}

@@ -3,7 +3,6 @@
 #include "access/ModifyPassword.h"
 #include "domain/Lists.h"
 #include "domain/Vouchers.h"
-#include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
 #include "ui/Combo.h"
 #include "ui/EditorPictures.h"
@@ -240,33 +239,39 @@ bool TFormGetPay::HasUnsavedChanges() const {
     return !IsNew() && FieldTexts() != m_shownFields;
 }
 
-std::optional<qint64> TFormGetPay::CheckFields(double& amount) {
-    auto refuse = [this](const QString& message, QWidget* focus) -> std::optional<qint64> {
-        TheUi().Message(this, message);
-        if (focus) FocusControl(focus);
-        return std::nullopt;
+VoucherInput TFormGetPay::Input() const {
+    VoucherInput in;
+    in.kind = DocKind;
+    // A list with nothing chosen offers no account, business kind, category or proof.
+    const auto chosen = [](const QComboBox* combo) {
+        return HasSelection(combo) ? combo->currentText() : QString();
     };
-    if (!HasSelection(ComboBox1)) return refuse(u"请选择一个帐户"_s, ComboBox1);
-    if (!HasSelection(ComboBox2)) return refuse(u"请选择帐款项目"_s, ComboBox2);
-    // An empty box is as malformed as letters: a voucher always moves money.
-    const AmountEntry entry = ReadAmountEntry(Edit2->text());
-    if (entry.state != AmountEntry::Amount) return refuse(BadAmountMessage(u"金额"_s), Edit2);
-    if (entry.decimals > 4) return refuse(u"金额内容可能有误，请重新输入"_s, Edit2);
-    if (!HasSelection(ComboBox3)) return refuse(u"请选择帐款类别"_s, ComboBox3);
-    if (!HasSelection(ComboBox4)) return refuse(u"请选择帐款凭证"_s, ComboBox4);
+    in.account = chosen(ComboBox1);
+    in.created = DateTimePicker1->date();
+    in.customer = ComboBox5->currentText();
+    in.reason = chosen(ComboBox2);
+    in.amount = Edit2->text();
+    in.type = chosen(ComboBox3);
+    in.token = chosen(ComboBox4);
+    in.remark = Edit3->text();
+    in.serial = Edit4->text();
+    in.man = Edit5->text();
+    in.bill = LinkedBill;
+    in.recorded = TheUi().Today();
+    return in;
+}
 
-    // The account is found by the name the list offered: one renamed or deleted since is refused.
-    const Result<qint64> account = VoucherAccount(Db(), ComboBox1->currentText());
-    if (!account) {
-        ShowOutcome(this, account);
-        return std::nullopt;
-    }
-
-    if (ComboBox5->currentText().isEmpty())
-        return refuse(u"请选择客户名称"_s, ComboBox5->isEnabled() ? ComboBox5 : nullptr);
-    if (!IsValidSerialNumber(Edit4->text())) return refuse(u"单据编号格式有误，字母不能在数字后面"_s, Edit4);
-    amount = entry.value;
-    return account.value;
+bool TFormGetPay::Refused(const VoucherOutcome& outcome) {
+    if (outcome) return false;
+    ShowOutcome(this, outcome);
+    if (outcome.kind != Outcome::Refused) return true;
+    // In the order of VoucherEntry.
+    QWidget* const entries[] = {nullptr, ComboBox1, ComboBox2, Edit2, ComboBox3, ComboBox4, ComboBox5, Edit4};
+    QWidget* focus = entries[int(outcome.entry)];
+    // A customer given by the caller cannot be changed here: the cursor stays where it was.
+    if (focus == ComboBox5 && !ComboBox5->isEnabled()) focus = nullptr;
+    if (focus) FocusControl(focus);
+    return true;
 }
 
 void TFormGetPay::BitBtn1Click() {
@@ -274,11 +279,10 @@ void TFormGetPay::BitBtn1Click() {
 }
 
 bool TFormGetPay::StoreVoucher() {
-    double amount = 0;
-    const std::optional<qint64> account = CheckFields(amount);
-    if (!account) return false;
+    const VoucherInput in = Input();
+    if (Refused(CheckVoucher(Db(), in))) return false;
     // A date changed to more than a year from the working date is confirmed once.
-    const QDate date = DateTimePicker1->date();
+    const QDate date = in.created;
     if (date != m_shownDate && date != m_confirmedDate) {
         if (!ConfirmFarDate(this, date, TheShell().WorkingDate())) {
             FocusControl(DateTimePicker1);
@@ -287,35 +291,14 @@ bool TFormGetPay::StoreVoucher() {
         m_confirmedDate = date;
     }
 
-    VoucherInput in;
-    in.kind = DocKind;
-    in.account = *account;
-    in.created = DateTimePicker1->date();
-    in.customer = ComboBox5->currentText();
-    in.reason = ComboBox2->currentText();
-    in.amount = amount;
-    in.type = ComboBox3->currentText();
-    in.token = ComboBox4->currentText();
-    in.remark = Edit3->text();
-    in.serial = Edit4->text();
-    in.man = Edit5->text();
-    in.bill = LinkedBill;
-    in.recorded = TheUi().Today();
-
     if (IsNew()) {
-        if (const Outcome stored = StoreNewVoucher(Db(), in); !stored) {
-            ShowOutcome(this, stored);
-            return false;
-        }
+        if (Refused(StoreNewVoucher(Db(), in))) return false;
         TheUi().Message(this, u"记录新增成功"_s);
         return true;
     }
 
     if (!AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, QString())) return false;
-    if (const Outcome changed = ChangeVoucher(Db(), CurrentVoucher, in); !changed) {
-        ShowOutcome(this, changed);
-        return false;
-    }
+    if (Refused(ChangeVoucher(Db(), CurrentVoucher, in))) return false;
     TheUi().Message(this, u"记录修改成功"_s);
     m_shownFields = FieldTexts();
     return true;
@@ -333,16 +316,11 @@ bool TFormGetPay::MayAbandon() {
 void TFormGetPay::BitBtn3Click() {
     if (BitBtn3->isHidden()) return; // a new voucher has nothing to delete
     if (!AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, QString())) return;
-    if (const Outcome there = FindVoucherToDelete(Db(), CurrentVoucher); !there) {
-        ShowOutcome(this, there);
-        return;
-    }
-    if (!TheUi().AskYesNo(this, u"确实要删除该记录吗？"_s, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    if (const Outcome deleted = DeleteVoucher(Db(), CurrentVoucher); !deleted) {
-        ShowOutcome(this, deleted);
-        return;
-    }
-    accept();
+    const qint64 voucher = CurrentVoucher;
+    if (ConfirmAndDelete(
+            this, [voucher] { return FindVoucherToDelete(Db(), voucher); },
+            [voucher] { return DeleteVoucher(Db(), voucher); }))
+        accept();
 }
 
 // Figures and capitals come from the stored voucher; unsaved changes are stored first (behind

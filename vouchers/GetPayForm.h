@@ -4,6 +4,7 @@
 // was stored or deleted.
 
 #include "domain/Kinds.h"
+#include "domain/Vouchers.h"
 #include "report_engine/Report.h"
 #include "ui/Form.h"
 #include "ui/ReportSupport.h"
@@ -91,8 +92,10 @@ private:
     void ShowNew();
     // False when the voucher could not be read: the window has closed itself.
     bool ShowStored();
-    // Runs the field checks in their order; the account's key when all passed.
-    std::optional<qint64> CheckFields(double& amount);
+    // The voucher as the fields hold it.
+    VoucherInput Input() const;
+    // Shows a refusal or failure, the cursor in the entry a refusal names; false when done.
+    bool Refused(const VoucherOutcome& outcome);
     // The checks, the password for a stored voucher and the store, with their messages;
     // true when the voucher was stored.
     bool StoreVoucher();

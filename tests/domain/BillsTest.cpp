@@ -5,7 +5,10 @@
 
 #include "domain/Bills.h"
 #include "domain/Reports.h"
+#include "rules/PublicFunction.h"
 
+#include <cmath>
+#include <functional>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +25,7 @@ protected:
         in.recorded = QDate(2024, 3, 15);
         in.serial = serial;
         in.customer = u"杭州远洋"_s;
-        in.amount = amount;
+        in.amount = FormatAmount(amount);
         in.reason = u"中介服务"_s;
         in.state = u"已签约"_s;
         in.remark = u"备注"_s;
@@ -48,18 +51,94 @@ TEST_F(BillsTest, NewBillLandsWithItsNumberAndItsSign) {
         SCOPED_TRACE(c.amount);
         const QString otherKind = Setting(3 - c.row);
         const Result<qint64> key =
-            StoreNewBill(db, Input(c.kind, c.amount, u"N%1"_s.arg(c.amount)), std::nullopt);
+            StoreNewBill(db, Input(c.kind, c.amount, u"N%1"_s.arg(std::lround(c.amount * 10))), std::nullopt);
         ASSERT_TRUE(key) << key.Text().toStdString();
         EXPECT_EQ(key.value, Scalar(u"SELECT MAX(BillIndex) FROM Bill"_s).toLongLong());
         EXPECT_EQ(BillField(key.value, u"BillKind"_s).toString(), Text(c.kind));
         EXPECT_DOUBLE_EQ(BillField(key.value, u"BillSum"_s).toDouble(), c.stored);
         EXPECT_EQ(BillField(key.value, u"BillCreateTime"_s).toString(), u"2024-03-10"_s);
         EXPECT_EQ(BillField(key.value, u"BillRecordTime"_s).toString(), u"2024-03-15"_s);
-        EXPECT_EQ(Setting(c.row), u"N%1"_s.arg(c.amount));
+        EXPECT_EQ(Setting(c.row), u"N%1"_s.arg(std::lround(c.amount * 10)));
         EXPECT_EQ(Setting(3 - c.row), otherKind);
     }
     EXPECT_EQ(Setting(3), u"SR100000"_s);
     EXPECT_EQ(Setting(4), u"ZC100000"_s);
+}
+
+// Every refusal of the editor, in the store of a new bill and in the change of a stored one:
+// said with the entry to mend, nothing written, no number recorded. A bill stored ahead of its
+// first voucher is refused only a bad number or amount.
+TEST_F(BillsTest, StoresRefuseBadEntriesAndWriteNothing) {
+    const Result<qint64> stored = StoreNewBill(db, Input(BillKind::Sales, 70, u"XS1"_s), std::nullopt);
+    ASSERT_TRUE(stored);
+    const struct {
+        const char* name;
+        std::function<void(BillInput&)> spoil;
+        QString message;
+        BillEntry entry;
+        bool refusedAhead;
+    } cases[] = {
+        {"letters after the digits", [](BillInput& in) { in.serial = u"XS12A"_s; },
+         u"单据编号格式有误，字母不能在数字后面"_s, BillEntry::Serial, true},
+        {"no customer", [](BillInput& in) { in.customer.clear(); }, u"请选择客户名称"_s, BillEntry::Customer,
+         false},
+        {"no business kind", [](BillInput& in) { in.reason.clear(); }, u"请选择收支种类"_s, BillEntry::Reason,
+         false},
+        {"no progress", [](BillInput& in) { in.state.clear(); }, u"请选择业务进度"_s, BillEntry::State, false},
+        {"letters in the amount", [](BillInput& in) { in.amount = u"12a"_s; },
+         u"金额格式有误，请重新输入：单据金额"_s, BillEntry::Amount, true},
+        {"negative amount", [](BillInput& in) { in.amount = u"-5"_s; }, u"金额格式有误，请重新输入：单据金额"_s,
+         BillEntry::Amount, true},
+        {"two points", [](BillInput& in) { in.amount = u"1.2.3"_s; }, u"金额格式有误，请重新输入：单据金额"_s,
+         BillEntry::Amount, true},
+        // Two faults: the first in the editor's order is said.
+        {"no customer and no progress",
+         [](BillInput& in) {
+             in.customer.clear();
+             in.state.clear();
+         },
+         u"请选择客户名称"_s, BillEntry::Customer, false},
+    };
+    const QString before = Everything();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillInput in = Input(BillKind::Sales, 90, u"XS2"_s);
+        c.spoil(in);
+        const BillOutcome checked = CheckBill(in);
+        EXPECT_EQ(checked.kind, Outcome::Refused);
+        EXPECT_EQ(checked.message, c.message);
+        EXPECT_EQ(checked.entry, c.entry);
+        const BillOutcome changed = ChangeBill(db, stored.value, in);
+        EXPECT_EQ(changed.kind, Outcome::Refused);
+        EXPECT_EQ(changed.message, c.message);
+        EXPECT_EQ(changed.entry, c.entry);
+        const Result<qint64> added = StoreNewBill(db, in, std::nullopt);
+        EXPECT_EQ(added.kind, Outcome::Refused);
+        EXPECT_EQ(added.message, c.message);
+        const Result<qint64> rewritten = StoreNewBill(db, in, stored.value);
+        EXPECT_EQ(rewritten.kind, Outcome::Refused);
+        EXPECT_EQ(Everything(), before);
+
+        EXPECT_EQ(!CheckBillAhead(in), c.refusedAhead);
+        if (c.refusedAhead) {
+            const Result<qint64> ahead = StoreBillAhead(db, in);
+            EXPECT_EQ(ahead.kind, Outcome::Refused);
+            EXPECT_EQ(ahead.message, c.message);
+            EXPECT_EQ(Everything(), before);
+        }
+    }
+
+    // An empty amount is a bill of 0; a bill stored ahead needs neither customer nor options.
+    BillInput bare = Input(BillKind::Purchase, 0, u"CG5"_s);
+    bare.amount.clear();
+    bare.customer.clear();
+    bare.reason.clear();
+    bare.state.clear();
+    const Result<qint64> ahead = StoreBillAhead(db, bare);
+    ASSERT_TRUE(ahead) << ahead.Text().toStdString();
+    EXPECT_DOUBLE_EQ(BillField(ahead.value, u"BillSum"_s).toDouble(), 0);
+    EXPECT_EQ(BillField(ahead.value, u"BillKind"_s).toString(), u"采购开单"_s);
+    EXPECT_EQ(Setting(2), u"CG5"_s);
 }
 
 TEST_F(BillsTest, BillStoredAheadIsWrittenAgainInPlace) {

@@ -68,21 +68,26 @@ protected:
         in.created = date;
         in.recorded = date;
         in.customer = customer;
-        in.amount = UnitsToAmount(std::abs(units));
+        in.amount = FormatAmount(UnitsToAmount(std::abs(units)));
+        in.reason = u"中介服务"_s;
+        in.state = u"已签约"_s;
         const Result<qint64> key = StoreNewBill(db, in, std::nullopt);
         EXPECT_TRUE(key) << key.Text().toStdString();
         bills[key.value] = {customer, date, units};
         return key.value;
     }
 
-    static VoucherInput Input(const Voucher& v) {
+    VoucherInput Input(const Voucher& v) {
         VoucherInput in;
         in.kind = v.units >= 0 ? VoucherKind::Income : VoucherKind::Expense;
-        in.account = v.account;
+        in.account = Scalar(u"SELECT AccountName FROM Account WHERE AccountIndex = ?"_s, {v.account}).toString();
         in.created = v.date;
         in.recorded = v.date;
         in.customer = v.customer;
-        in.amount = UnitsToAmount(std::abs(v.units));
+        in.amount = FormatAmount(UnitsToAmount(std::abs(v.units)));
+        in.reason = u"中介服务"_s;
+        in.type = u"服务费"_s;
+        in.token = u"收据"_s;
         in.bill = v.bill;
         return in;
     }

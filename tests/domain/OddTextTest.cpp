@@ -136,7 +136,7 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
         bill.created = bill.recorded = QDate(2024, 3, 10);
         bill.serial = u"XS1"_s;
         bill.customer = bill.reason = bill.state = bill.remark = bill.man = text;
-        bill.amount = 10;
+        bill.amount = u"10"_s;
         const Result<qint64> key = StoreNewBill(db, bill, std::nullopt);
         ASSERT_TRUE(key);
         billed << text;

@@ -13,6 +13,7 @@
 #include "domain/MonthReports.h"
 #include "domain/Users.h"
 #include "domain/Vouchers.h"
+#include "rules/PublicFunction.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -43,13 +44,20 @@ qint64 ScalarInt(Database& db, const QString& sql, const QVariantList& args = {}
 // A bill of the seeded customer with three vouchers naming it; every other one is abandoned,
 // which takes the bill and its vouchers away in one transaction.
 [[noreturn]] void Bills(Database& db) {
-    const qint64 account = ScalarInt(db, u"SELECT Min(AccountIndex) FROM Account WHERE AccountIndex > 1"_s);
+    ResultSet accountRow;
+    if (!db.Query(u"SELECT AccountName FROM Account WHERE AccountIndex > 1 ORDER BY AccountIndex LIMIT 1"_s, {},
+                  &accountRow) ||
+        accountRow.IsEmpty())
+        Fail("reading", db);
+    const QString account = accountRow.At(0, 0).toString();
     for (int i = 0;; ++i) {
         BillInput bill;
         bill.kind = i % 3 ? BillKind::Sales : BillKind::Purchase;
         bill.created = bill.recorded = QDate(2024, 1, 1).addDays(i % 300);
         bill.customer = u"甲方"_s;
-        bill.amount = 1000 + i;
+        bill.amount = QString::number(1000 + i);
+        bill.reason = u"中介服务"_s;
+        bill.state = u"已签约"_s;
         bill.serial = u"B%1"_s.arg(i);
         const Result<qint64> stored = StoreNewBill(db, bill, std::nullopt);
         if (!stored) Fail("bill", db);
@@ -57,11 +65,14 @@ qint64 ScalarInt(Database& db, const QString& sql, const QVariantList& args = {}
             VoucherInput voucher;
             voucher.kind = v == 2 ? VoucherKind::Expense : VoucherKind::Income;
             voucher.account = account;
+            voucher.reason = u"中介服务"_s;
+            voucher.type = u"服务费"_s;
+            voucher.token = u"收据"_s;
             voucher.created = voucher.recorded = bill.created.addDays(v * 20);
             voucher.customer = u"甲方"_s;
-            voucher.amount = 10.25 * (v + 1) + i % 7 * 0.0001;
+            voucher.amount = FormatAmount(10.25 * (v + 1) + i % 7 * 0.0001);
             voucher.bill = stored.value;
-            voucher.serial = u"V%1-%2"_s.arg(i).arg(v);
+            voucher.serial = u"V%1"_s.arg(i * 3 + v);
             if (!StoreNewVoucher(db, voucher)) Fail("voucher", db);
         }
         if (i % 2 && !UndoAbandonedBill(db, stored.value)) Fail("abandon", db);

@@ -65,7 +65,7 @@ TEST_F(AnalysisWindowTest, FiguresWithOnlySalesAndChartsFollowTheBoxes) {
     AddBill(u"销售开单"_s, u"客户B"_s, 500);
     const qint64 other = AddBill(u"销售开单"_s, u"客户B"_s, 200);
     Sql(u"UPDATE Bill SET BillMan = '王强', BillCreateTime = '2024-03-20' WHERE BillIndex = ?"_s, {other});
-    FormMain->RunBillReport(Kept());
+    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
     bool shown = false;
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         shown = true;
@@ -157,7 +157,7 @@ TEST_F(AnalysisWindowTest, NegativeValuesAreDrawnAndMarked) {
         const qint64 bill = AddBill(u"采购开单"_s, customer, sum);
         Sql(u"UPDATE Bill SET BillMan = '王强', BillCreateTime = '2024-03-20' WHERE BillIndex = ?"_s, {bill});
     }
-    FormMain->RunBillReport(Kept());
+    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         // Bars: the purchases below zero in the colour of negatives, the title saying so.
         QStringList red;
@@ -225,7 +225,7 @@ TEST_F(AnalysisWindowTest, LongNamesAreCutOnTheAxisOnly) {
     const QString twin = u"北京市朝阳区华夏建材贸易有限公司第二分公司"_s;
     AddBill(u"销售开单"_s, longName, 300);
     AddBill(u"销售开单"_s, twin, 200);
-    FormMain->RunBillReport(Kept());
+    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         EXPECT_EQ(f->Shown[2].front().label, longName);
         QStringList red;
@@ -245,7 +245,7 @@ TEST_F(AnalysisWindowTest, EveryPagePrintsThroughThePreview) {
     CurrentRole = u"总经理"_s;
     AddBill(u"销售开单"_s, u"客户A"_s, 1000);
     AddBill(u"采购开单"_s, u"客户B"_s, -300);
-    FormMain->RunBillReport(Kept());
+    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         const auto printed = [&](int page) {
             f->PageControl1->setCurrentIndex(page);

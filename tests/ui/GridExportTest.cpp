@@ -65,7 +65,7 @@ TEST_F(GridExportTest, ThreeBillsGiveSixRowsWithElevenTitlesAndTypedCells) {
     Bill(u"XS001"_s, u"销售开单"_s, 3000, u"张三"_s, u"2024-03-05"_s, u"首付"_s);
     Bill(u"CG001"_s, u"采购开单"_s, -1200.5, u"李四"_s, u"2024-03-06"_s);
     Bill(u"XS002"_s, u"销售开单"_s, 800, u"王五"_s, u"2024-03-07 10:20:30"_s);
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     ASSERT_TRUE(Bills()->SpeedButton6->isEnabled());
     Bills()->DBGridEh2->SetCurrentRow(1);
 
@@ -103,7 +103,7 @@ TEST_F(GridExportTest, ThreeBillsGiveSixRowsWithElevenTitlesAndTypedCells) {
 }
 
 TEST_F(GridExportTest, AHiddenColumnLeavesNoGapAndAnEmptyListGivesTheHeadingsOnly) {
-    FormMain->RunMoneyReport(kVouchers);
+    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
     TDataGrid* grid = Vouchers()->DBGridEh1;
     ASSERT_EQ(grid->RowCount(), 0);
     grid->View()->setColumnHidden(grid->ColumnIndex(u"AccountName"_s), true);
@@ -124,7 +124,7 @@ TEST_F(GridExportTest, NamesThatLookLikeFormulasAreWrittenAsText) {
     const QStringList names = {u"=1+1"_s, u"+86 138"_s, u"-张三"_s, u"@SUM(A1)"_s, u"=cmd|' /C calc'!A0"_s};
     for (int i = 0; i < names.size(); ++i)
         Bill(u"=S%1"_s.arg(i), u"销售开单"_s, 100 + i, names[i], u"2024-03-0%1"_s.arg(i + 1), u"+备注"_s);
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     ExportBills(File());
     const auto sheets = Sheets(File());
     ASSERT_EQ(sheets.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(GridExportTest, NamesThatLookLikeFormulasAreWrittenAsText) {
 
 TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndAMissingProgramNamesTheFile) {
     Bill(u"XS001"_s, u"销售开单"_s, 100, u"张三"_s, u"2024-03-05"_s);
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
 
     const QString missing = out.filePath(u"无此文件夹/业务报表.xlsx"_s);
     ui.ExpectSaveFile(missing);
@@ -169,7 +169,7 @@ TEST_F(GridExportTest, AListNeverSearchedExportsNothingAndTheMenuOffersTheExport
     EXPECT_EQ(action->text(), u"导出Excel"_s);
     EXPECT_FALSE(action->isEnabled());
     Bill(u"XS001"_s, u"销售开单"_s, 100, u"张三"_s, u"2024-03-05"_s);
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     EXPECT_TRUE(action->isEnabled());
     ui.ExpectSaveFile(File());
     ui.ExpectOpenUrl(true);
@@ -178,7 +178,7 @@ TEST_F(GridExportTest, AListNeverSearchedExportsNothingAndTheMenuOffersTheExport
 
     // Cancelling the save dialog writes nothing.
     ui.ExpectSaveFile(QString());
-    FormMain->RunMoneyReport(kVouchers);
+    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
     Vouchers()->SpeedButton7->click();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({u"业务报表.xlsx"_s}));
 }

@@ -198,7 +198,7 @@ TEST_F(QueryFormsTest, BillFieldsBecomeConditionsInTheirOrderAndFindTheirRows) {
         SCOPED_TRACE(c.what);
         const QString sql = BillQueryStatement(c.in, {});
         EXPECT_EQ(sql, kBillBase + c.conditions);
-        FormMain->RunBillReport(sql);
+        FormMain->RunBillReport(ListRequest::Fixed(sql));
         EXPECT_EQ(BillRows(), c.rows);
     }
 }
@@ -275,7 +275,7 @@ TEST_F(QueryFormsTest, VoucherFieldsBecomeConditionsInTheirOrderAndFindTheirRows
         SCOPED_TRACE(c.what);
         const QString sql = MoneyQueryStatement(c.in, {});
         EXPECT_EQ(sql, kMoneyBase + c.conditions);
-        FormMain->RunMoneyReport(sql);
+        FormMain->RunMoneyReport(ListRequest::Fixed(sql));
         EXPECT_EQ(VoucherRows(), c.rows);
     }
 }

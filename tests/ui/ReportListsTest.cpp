@@ -86,7 +86,7 @@ TEST_F(ReportListsTest, PagesHoldTheirControls) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), u"请先用“查找单据”查出单据"_s);
     }
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     EXPECT_TRUE(Bills()->SpeedButton4->isEnabled());
     EXPECT_TRUE(Bills()->SpeedButton6->isEnabled());
     EXPECT_FALSE(Vouchers()->PrintReport->isEnabled());
@@ -103,7 +103,7 @@ TEST_F(ReportListsTest, OneRowPerBillWithReceivedOwedAndFooters) {
     Voucher(u"SR3"_s, cash, 50, u"2024-03-03"_s, sold);
     Bill(u"CG1"_s, u"采购开单"_s, -800, u"2024-03-02"_s);
 
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     const TDataGrid* g = Bills()->DBGridEh2;
     ASSERT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Column(g, u"BillSerial"_s), QStringList({u"XS1"_s, u"CG1"_s}));
@@ -131,14 +131,14 @@ TEST_F(ReportListsTest, OneRowPerBillWithReceivedOwedAndFooters) {
     EXPECT_FALSE(TextColour(g, 1, u"BillOwe"_s).isValid());
 
     // A search's statement is read without the join: the same rows and figures.
-    FormMain->RunBillReport(BillQuerySelect() + u" Where (BillIndex > 1)"_s);
+    FormMain->RunBillReport(ListRequest::Fixed(BillQuerySelect() + u" Where (BillIndex > 1)"_s));
     EXPECT_EQ(Column(g, u"BillGet"_s), QStringList({u"550.33"_s, u"0"_s}));
     EXPECT_EQ(Column(g, u"BillOwe"_s), QStringList({u"449.67"_s, u"-800"_s}));
     for (const auto& f : footers)
         EXPECT_EQ(g->FooterText(f.field), f.text) << f.field.toStdString();
 
     // A run that finds nothing leaves no stale count or sums.
-    FormMain->RunBillReport(kBills + u" And (BillIndex < 0)"_s);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills + u" And (BillIndex < 0)"_s));
     EXPECT_EQ(g->RowCount(), 0);
     EXPECT_EQ(g->FooterText(u"BillCreateTime"_s), u""_s);
 }
@@ -152,15 +152,15 @@ TEST_F(ReportListsTest, SalesmanSeesOnlyHisRowsAndTheFilterMayRepeat) {
     BillFilter = u" And (BillMan = '李娜')"_s;
     VoucherFilter = u" And (MoneyMan = '李娜')"_s;
 
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList({u"XS1"_s, u"XS3"_s}));
     EXPECT_EQ(Bills()->SavedStatement(), kBills);
-    FormMain->RunBillReport(kBills + BillFilter);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills + BillFilter));
     EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList({u"XS1"_s, u"XS3"_s}));
     EXPECT_EQ(Bills()->DBGridEh2->FooterText(u"BillSum"_s), u"400"_s);
 
-    FormMain->RunBillReport(kBills);
-    FormMain->RunMoneyReport(kVouchers);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
     EXPECT_EQ(Column(Vouchers()->DBGridEh1, u"MoneySerial"_s), QStringList({u"SR2"_s}));
 
     // Another user signs in: the kept statements run again with his filter — the list on
@@ -182,7 +182,7 @@ TEST_F(ReportListsTest, SalesmanSeesOnlyHisRowsAndTheFilterMayRepeat) {
 // full run shows once its page is shown.
 TEST_F(ReportListsTest, AListNotShownCatchesUpWhenItsPageIsShown) {
     Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
     Bill(u"XS2"_s, u"销售开单"_s, 250, u"2024-03-02"_s);
     Voucher(u"SR1"_s, cash, 40, u"2024-03-02"_s, Scalar(u"SELECT MAX(BillIndex) FROM Bill"_s).toLongLong());
@@ -224,8 +224,8 @@ TEST_F(ReportListsTest, TheThreeOrders) {
     EXPECT_FALSE(Bills()->BReportADOQuery.Active());
     EXPECT_EQ(Vouchers()->DBGridEh1->RowCount(), 0);
 
-    FormMain->RunBillReport(kBills);
-    FormMain->RunMoneyReport(kVouchers);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
     const struct {
         int index;
         QStringList bills, vouchers;
@@ -284,7 +284,7 @@ TEST_F(ReportListsTest, TwoHundredThousandBillsAreReadWhereTheyLie) {
     ASSERT_EQ(count.toInt(), 200000);
 
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    FormMain->RunBillReport(BillQuerySelect() + u" Where (BillIndex > 1)"_s);
+    FormMain->RunBillReport(ListRequest::Fixed(BillQuerySelect() + u" Where (BillIndex > 1)"_s));
     TDataGrid* g = Bills()->DBGridEh2;
     ASSERT_EQ(g->RowCount(), 200000);
     EXPECT_EQ(g->FooterText(u"BillCreateTime"_s), u"共200000条"_s);
@@ -337,8 +337,8 @@ TEST_F(ReportListsTest, NamesOrderByPinyinInBothLists) {
         Voucher(u"V%1"_s.arg(day), AddAccount(name + u"户"_s), 10, date);
         ++day;
     }
-    FormMain->RunBillReport(kBills);
-    FormMain->RunMoneyReport(kVouchers);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
     Bills()->ComboBox2->setCurrentIndex(1);
     Bills()->ComboBox2Change();
     Vouchers()->ComboBox9->setCurrentIndex(1);
@@ -353,12 +353,12 @@ TEST_F(ReportListsTest, NamesOrderByPinyinInBothLists) {
 
 TEST_F(ReportListsTest, RefusedStatementIsReportedAndKept) {
     Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     ASSERT_EQ(Bills()->DBGridEh2->RowCount(), 1);
 
     const QString bad = kBills + u" And (BillUser = 'O'Brien')"_s;
     ui.ExpectMessage(u"数据库打开失败"_s);
-    FormMain->RunBillReport(bad);
+    FormMain->RunBillReport(ListRequest::Fixed(bad));
     EXPECT_EQ(Bills()->SavedStatement(), bad);
     EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 0);
     EXPECT_EQ(Bills()->DBGridEh2->FooterText(u"BillCreateTime"_s), u""_s);
@@ -374,14 +374,14 @@ TEST_F(ReportListsTest, RefusedStatementIsReportedAndKept) {
     Vouchers()->DBGridEh1DblClick(); // never searched
 
     // A new search that succeeds replaces it.
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 1);
 }
 
 TEST_F(ReportListsTest, DoubleClickOpensTheBillEditor) {
     Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
     const qint64 purchase = Bill(u"CG1"_s, u"采购开单"_s, -300, u"2024-03-02"_s);
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage); // the list is on screen
     Bills()->DBGridEh2->SetCurrentRow(1);
 
@@ -414,7 +414,7 @@ TEST_F(ReportListsTest, DoubleClickOpensTheBillEditor) {
 TEST_F(ReportListsTest, DoubleClickOpensTheVoucherEditorByTheSignOfItsSum) {
     const qint64 zero = Voucher(u"SR0"_s, cash, 0, u"2024-03-01"_s);
     const qint64 expense = Voucher(u"ZC1"_s, cash, -0.25, u"2024-03-02"_s);
-    FormMain->RunMoneyReport(kVouchers);
+    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
     FormMain->PageControl1->setCurrentIndex(TFormMain::MoneyReportPage); // the list is on screen
     EXPECT_EQ(TextColour(Vouchers()->DBGridEh1, 1, u"MoneySum"_s), QColor(Qt::red));
 
@@ -493,7 +493,7 @@ TEST_F(ReportListsTest, TitleClickWidensToTheWidestText) {
     const qint64 bill = Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
     Sql(u"UPDATE Bill SET BillRemark = ? WHERE BillIndex = ?"_s,
         {u"这是一段很长很长的备注信息，远远超过了列的宽度"_s, bill});
-    FormMain->RunBillReport(kBills);
+    FormMain->RunBillReport(ListRequest::Fixed(kBills));
     BillReportList* list = Bills();
     const int remark = list->DBGridEh2->ColumnIndex(u"BillRemark"_s);
     const int serial = list->DBGridEh2->ColumnIndex(u"BillSerial"_s);
