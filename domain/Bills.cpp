@@ -1,6 +1,7 @@
 #include "domain/Bills.h"
 
 #include "domain/Amounts.h"
+#include "domain/StoredAmounts.h"
 #include "rules/AmountMessage.h"
 #include "rules/Capitals.h"
 #include "rules/PublicFunction.h"
@@ -40,7 +41,7 @@ Result<double> Amount(const BillInput& in) {
 // The columns written on every store (BillKind apart). A purchase bill is stored negative;
 // a bill of 0 as +0, never -0, so that it reads back as a sales amount.
 FieldValues BillValues(const BillInput& in, double amount) {
-    const double sum = in.kind == BillKind::Sales || amount == 0 ? amount : -amount;
+    const double sum = StoredBillSum(in.kind, amount);
     return {
         {u"BillRecordTime"_s, in.recorded.toString(Qt::ISODate)},
         {u"BillCreateTime"_s, in.created.toString(Qt::ISODate)},

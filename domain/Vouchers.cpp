@@ -1,5 +1,7 @@
 #include "domain/Vouchers.h"
 
+#include "domain/StoredAmounts.h"
+
 #include "rules/AmountMessage.h"
 #include "rules/Capitals.h"
 #include "rules/PublicFunction.h"
@@ -50,17 +52,15 @@ VoucherOutcome Check(Database& db, const VoucherInput& in, CheckedVoucher& check
 // The columns written on every store. Written as +0, never -0: a voucher of 0 reads back as
 // income.
 FieldValues VoucherValues(const VoucherInput& in, const CheckedVoucher& checked) {
-    const bool income = in.kind == VoucherKind::Income;
-    const double amount = checked.amount;
-    const double sum = income || amount == 0 ? amount : -amount;
+    const StoredVoucherAmounts stored = StoredVoucherSums(in.kind, checked.amount);
     return {
         {u"MoneyAccount"_s, checked.account},
         {u"MoneyCreateTime"_s, in.created.toString(Qt::ISODate)},
         {u"MoneyUser"_s, in.customer},
         {u"MoneyReason"_s, in.reason},
-        {u"MoneyIn"_s, income ? amount : 0.0},
-        {u"MoneyOut"_s, income ? 0.0 : amount},
-        {u"MoneySum"_s, sum},
+        {u"MoneyIn"_s, stored.in},
+        {u"MoneyOut"_s, stored.out},
+        {u"MoneySum"_s, stored.sum},
         {u"MoneyType"_s, in.type},
         {u"MoneyToken"_s, in.token},
         {u"MoneyRemark"_s, in.remark},

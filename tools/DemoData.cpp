@@ -10,6 +10,7 @@
 #include "domain/StoredAmounts.h"
 #include "domain/Users.h"
 #include "domain/Vouchers.h"
+#include "rules/PublicFunction.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -641,7 +642,6 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
         net[slot] += v.income ? v.amount : -v.amount;
     }
 
-    qint64 accountKeys[std::size(kAccounts)] = {};
     for (size_t i = 0; i < std::size(kAccounts); ++i) {
         const AccountSeed& a = kAccounts[i];
         AccountInput in;
@@ -649,9 +649,7 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
         in.base = a.balanceToday > 0 ? std::max(0.0, a.balanceToday - net[i]) : a.base;
         if (!Kept(StoreNewAccount(db, in, a.ownedBySalesman ? kSalesmen[2].name : kManager), db, error))
             return false;
-        const Result<qint64> key = VoucherAccount(db, in.name);
-        if (!Kept(key, db, error)) return false;
-        accountKeys[i] = key.value;
+        if (!Kept(VoucherAccount(db, in.name), db, error)) return false;
     }
 
     // Customers, with telephone numbers and addresses in the agency's city.
@@ -721,7 +719,7 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
         in.kind = b.sale ? BillKind::Sales : BillKind::Purchase;
         in.serial = b.serial;
         in.customer = QString::fromUtf16(kCustomers[b.customer].name);
-        in.amount = b.amount;
+        in.amount = FormatAmount(b.amount); // as a clerk types it
         in.created = b.date;
         in.recorded = rng.Chance(0.15) && b.date < today ? b.date.addDays(1) : b.date;
         in.reason = ReasonOption(options, b.reason);
@@ -746,12 +744,12 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
         in.kind = v.income ? VoucherKind::Income : VoucherKind::Expense;
         in.serial = serials[v.income ? 2 : 3].Next();
         in.bill = v.bill >= 0 ? bills[size_t(v.bill)].key : 0;
-        in.account = accountKeys[booking.slot];
+        in.account = QString::fromUtf16(kAccounts[booking.slot].name);
         in.created = v.date;
         in.recorded = v.date;
         in.customer = QString::fromUtf16(kCustomers[v.customer].name);
         in.reason = ReasonOption(options, v.reason);
-        in.amount = v.amount;
+        in.amount = FormatAmount(v.amount);
         in.type = Options::Choose(options.types, v.type, v.order);
         in.token = Options::Choose(options.tokens, booking.token, v.order);
         in.remark = v.remark;

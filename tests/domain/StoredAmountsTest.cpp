@@ -24,7 +24,10 @@ TEST_F(StoredAmountsTest, BillSumIsWhatTheStoreWrites) {
             SCOPED_TRACE(Text(kind).toStdString() + " " + std::to_string(amount));
             BillInput in;
             in.kind = kind;
-            in.amount = amount;
+            in.amount = QString::number(amount);
+            in.customer = u"杭州远洋"_s;
+            in.reason = u"中介服务"_s;
+            in.state = u"已签约"_s;
             in.created = in.recorded = QDate(2024, 3, 10);
             const Result<qint64> key = StoreNewBill(db, in, std::nullopt);
             ASSERT_TRUE(key) << key.Text().toStdString();
@@ -39,18 +42,23 @@ TEST_F(StoredAmountsTest, BillSumIsWhatTheStoreWrites) {
 }
 
 TEST_F(StoredAmountsTest, VoucherColumnsAreWhatTheStoreWrites) {
-    const qint64 account = AddAccount(u"现金"_s);
+    AddAccount(u"现金"_s);
     int n = 0;
     for (const VoucherKind kind : {VoucherKind::Income, VoucherKind::Expense}) {
         for (const double amount : kAmounts) {
             SCOPED_TRACE(Text(kind).toStdString() + " " + std::to_string(amount));
             VoucherInput in;
             in.kind = kind;
-            in.account = account;
-            in.amount = amount;
+            in.account = u"现金"_s;
+            in.amount = QString::number(amount);
+            in.customer = u"杭州远洋"_s;
+            in.reason = u"房屋买卖"_s;
+            in.type = u"定金"_s;
+            in.token = u"转帐"_s;
             in.serial = u"V%1"_s.arg(++n);
             in.created = in.recorded = QDate(2024, 3, 10);
-            ASSERT_TRUE(StoreNewVoucher(db, in));
+            const Outcome stored = StoreNewVoucher(db, in);
+            ASSERT_TRUE(stored) << stored.Text().toStdString();
             ResultSet rs;
             ASSERT_TRUE(db.Query(u"SELECT MoneyIn, MoneyOut, MoneySum FROM MoneyTable WHERE MoneySerial = ?"_s,
                                  {in.serial}, &rs));

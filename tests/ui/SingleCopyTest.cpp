@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(SingleCopyTest, ASecondCopyIsRefusedNamingTheHolderAndAKilledCopyLeavesNoLock) {
-    StartFirstCopy();
+    ASSERT_NO_FATAL_FAILURE(StartFirstCopy());
     const QByteArray before = tevtest::FileHash(DbPath());
     ASSERT_FALSE(before.isEmpty());
 
@@ -78,6 +78,8 @@ TEST_F(SingleCopyTest, ASecondCopyIsRefusedNamingTheHolderAndAKilledCopyLeavesNo
     EXPECT_EQ(tevtest::FileHash(DbPath()), before);
 
     // kill -9 leaves the lock file behind; the next start takes it over.
+    // Never a process number of 0 or less: kill would then reach the whole process group.
+    ASSERT_GT(first.processId(), 0);
     ::kill(pid_t(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(5000));
     ASSERT_TRUE(QFileInfo::exists(DatabaseLock::LockPath(DbPath())));
@@ -146,7 +148,7 @@ TEST_F(SingleCopyTest, AnUnreadableLockNoProcessHoldsIsTakenOver) {
 // A running copy whose lock file has become unreadable still holds it: the next start is
 // refused and leaves the file alone.
 TEST_F(SingleCopyTest, AnUnreadableLockARunningCopyHoldsStillRefuses) {
-    StartFirstCopy();
+    ASSERT_NO_FATAL_FAILURE(StartFirstCopy());
     const QString lockPath = DatabaseLock::LockPath(DbPath());
     {
         // Overwritten in place: the same file the first copy keeps locked.
