@@ -200,7 +200,13 @@ QAction* ReportDesigner::AddAction(QToolBar* bar, const QString& name, const QSt
 }
 
 void ReportDesigner::BuildPanel() {
-    // ---- the report and its page
+    m_panel->addWidget(BuildPagePanel());
+    m_panel->addWidget(BuildBandPanel());
+    m_panel->addWidget(BuildObjectPanel());
+}
+
+// The report and its page.
+QWidget* ReportDesigner::BuildPagePanel() {
     auto* pagePage = new QWidget;
     auto* pagePageLayout = new QVBoxLayout(pagePage);
     m_pageForm = new QFormLayout;
@@ -259,9 +265,11 @@ void ReportDesigner::BuildPanel() {
             [this](double v) { EditPage([&](PageSetup& p) { p.marginRight = v; }); });
     connect(m_margins[3], &QDoubleSpinBox::valueChanged, this,
             [this](double v) { EditPage([&](PageSetup& p) { p.marginBottom = v; }); });
-    m_panel->addWidget(pagePage);
+    return pagePage;
+}
 
-    // ---- a band
+// A band.
+QWidget* ReportDesigner::BuildBandPanel() {
     auto* bandPage = new QWidget;
     auto* bandPageLayout = new QVBoxLayout(bandPage);
     m_bandForm = new QFormLayout;
@@ -312,9 +320,11 @@ void ReportDesigner::BuildPanel() {
             [this](bool on) { EditBand([&](ReportBand& b) { b.onFirstPage = on; }); });
     connect(m_repeat, &QCheckBox::toggled, this,
             [this](bool on) { EditBand([&](ReportBand& b) { b.repeatOnNewPage = on; }); });
-    m_panel->addWidget(bandPage);
+    return bandPage;
+}
 
-    // ---- an object
+// An object: its fields, then what each changes.
+QWidget* ReportDesigner::BuildObjectPanel() {
     auto* objectPage = new QWidget;
     auto* objectPageLayout = new QVBoxLayout(objectPage);
     m_objectForm = new QFormLayout;
@@ -418,7 +428,11 @@ void ReportDesigner::BuildPanel() {
         if (i < 2) m_geometry[i]->setMinimum(-500);
         m_objectForm->addRow(geometryLabels[i], m_geometry[i]);
     }
+    ConnectObjectPanel(choose);
+    return objectPage;
+}
 
+void ReportDesigner::ConnectObjectPanel(QPushButton* choose) {
     connect(m_name, &QLineEdit::editingFinished, this,
             [this] { EditObject([&](ReportObject& o) { o.name = m_name->text().trimmed(); }, kMergeName); });
     connect(m_text, &QPlainTextEdit::textChanged, this,
@@ -458,34 +472,7 @@ void ReportDesigner::BuildPanel() {
             },
             -1);
     });
-    connect(choose, &QPushButton::clicked, this, [this] {
-        const QString path = TheReportHooks().chooseOpenFile(this, u"选择图片"_s, TemplateFolder(),
-                                                             u"图片 (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
-        if (path.isEmpty()) return;
-        const QString folder = TemplateFolder();
-        const QString relative = folder.isEmpty() ? QString() : QDir(folder).relativeFilePath(path);
-        if (!relative.isEmpty() && !relative.startsWith(u".."_s) && !QDir::isAbsolutePath(relative)) {
-            EditObject(
-                [&](ReportObject& o) {
-                    o.pictureFile = relative;
-                    o.pictureData.clear();
-                },
-                -1);
-            return;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            TheReportHooks().message(this, u"无法读取图片文件 %1"_s.arg(path));
-            return;
-        }
-        const QByteArray data = file.readAll();
-        EditObject(
-            [&](ReportObject& o) {
-                o.pictureData = data;
-                o.pictureFile.clear();
-            },
-            -1);
-    });
+    connect(choose, &QPushButton::clicked, this, &ReportDesigner::ChoosePicture);
     connect(m_keepAspect, &QCheckBox::toggled, this,
             [this](bool on) { EditObject([&](ReportObject& o) { o.keepAspect = on; }, -1); });
     connect(m_geometry[0], &QDoubleSpinBox::valueChanged, this,
@@ -496,7 +483,37 @@ void ReportDesigner::BuildPanel() {
             [this](double v) { EditObject([&](ReportObject& o) { o.rect.setWidth(v); }, kMergeW); });
     connect(m_geometry[3], &QDoubleSpinBox::valueChanged, this,
             [this](double v) { EditObject([&](ReportObject& o) { o.rect.setHeight(v); }, kMergeH); });
-    m_panel->addWidget(objectPage);
+}
+
+// A picture for the selected object: a file beside the templates is referred to by its
+// relative name, any other is kept inside the template.
+void ReportDesigner::ChoosePicture() {
+    const QString path = TheReportHooks().chooseOpenFile(this, u"选择图片"_s, TemplateFolder(),
+                                                         u"图片 (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
+    if (path.isEmpty()) return;
+    const QString folder = TemplateFolder();
+    const QString relative = folder.isEmpty() ? QString() : QDir(folder).relativeFilePath(path);
+    if (!relative.isEmpty() && !relative.startsWith(u".."_s) && !QDir::isAbsolutePath(relative)) {
+        EditObject(
+            [&](ReportObject& o) {
+                o.pictureFile = relative;
+                o.pictureData.clear();
+            },
+            -1);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TheReportHooks().message(this, u"无法读取图片文件 %1"_s.arg(path));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    EditObject(
+        [&](ReportObject& o) {
+            o.pictureData = data;
+            o.pictureFile.clear();
+        },
+        -1);
 }
 
 void ReportDesigner::LoadPanel() {

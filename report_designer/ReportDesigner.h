@@ -15,6 +15,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
 class QFormLayout;
+class QPushButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
@@ -54,6 +55,11 @@ protected:
 private:
     QAction* AddAction(QToolBar* bar, const QString& name, const QString& text, const QString& tip);
     void BuildPanel();
+    QWidget* BuildPagePanel();
+    QWidget* BuildBandPanel();
+    QWidget* BuildObjectPanel();
+    void ConnectObjectPanel(QPushButton* choose);
+    void ChoosePicture();
     void LoadPanel();
     void UpdateTitle();
     // Applies an edit of the panel to the selected object, band or page.
