@@ -47,100 +47,11 @@ TFormBuySell::TFormBuySell(QWidget* parent) : TForm(parent) {
     // A single border without border icons: the window closes through its own buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(u"Image1"_s);
-    Image1->setFixedSize(kWidth, kBannerHeight);
-
-    ActionEdit = new QAction(DrawEditorIcon(EditorIcon::Tool, 26), u"修改"_s, this);
-    ActionEdit->setObjectName(u"ActionEdit"_s);
-    ActionEdit->setToolTip(u"输入资料修改密码后修改或删除单据"_s);
-    ActionPrint = new QAction(DrawEditorIcon(EditorIcon::Printer, 26), u"打印"_s, this);
-    ActionPrint->setObjectName(u"ActionPrint"_s);
-    ActionPrint->setToolTip(u"打印单据"_s);
-    // The banner pictures end in their own document icon (from x 478 to 514): the buttons
-    // stand on the plain stretch before it.
-    constexpr int kBannerIconLeft = 478;
-    SpeedButton4 = BannerButton(Image1, u"SpeedButton4"_s, ActionEdit, kBannerIconLeft - 88, 36, 26);
-    SpeedButton1 = BannerButton(Image1, u"SpeedButton1"_s, ActionPrint, kBannerIconLeft - 46, 36, 26);
-
-    DateTimePicker1 = FieldDate(this, u"DateTimePicker1"_s);
-    Edit1 = FieldEdit(this, u"Edit1"_s);
-    ComboBox5 = FieldCombo(this, u"ComboBox5"_s, true);
-    Edit2 = FieldEdit(this, u"Edit2"_s);
-    Edit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ComboBox2 = FieldCombo(this, u"ComboBox2"_s, false);
-    ComboBox3 = FieldCombo(this, u"ComboBox3"_s, false);
-    Edit3 = FieldEdit(this, u"Edit3"_s);
-    Edit4 = FieldEdit(this, u"Edit4"_s);
-    Edit4->setReadOnly(true);
-    Edit4->setStyleSheet(u"#Edit4 { background: #e4e7eb; }"_s);
-
-    auto* fields = new QGridLayout;
-    fields->setHorizontalSpacing(8);
-    fields->setVerticalSpacing(8);
-    const struct {
-        const char16_t* caption;
-        QWidget* control;
-        int row, column;
-    } cells[] = {
-        {u"开单日期", DateTimePicker1, 0, 0}, {u"单据编号", Edit1, 0, 2},     {u"客户名称", ComboBox5, 1, 0},
-        {u"单据金额", Edit2, 1, 2},           {u"业务种类", ComboBox2, 2, 0}, {u"业务进度", ComboBox3, 2, 2},
-        {u"单据备注", Edit3, 3, 0},           {u"业 务 员", Edit4, 3, 2},
-    };
-    for (const auto& c : cells) {
-        fields->addWidget(FieldLabel(this, QString::fromUtf16(c.caption)), c.row, c.column);
-        fields->addWidget(c.control, c.row, c.column + 1);
-    }
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-
-    Label8 = new QLabel(u"财务单据"_s, this);
-    Label8->setObjectName(u"Label8"_s);
-    Label8->setFont(HeiFont(10, true));
-    auto small = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setFixedSize(64, 26);
-        b->setAutoDefault(false);
-        return b;
-    };
-    Button1 = small(u"Button1"_s, u"新增"_s);
-    Button2 = small(u"Button2"_s, u"修改"_s);
-    Button3 = small(u"Button3"_s, u"删除"_s);
-    // The bar keeps its height while the buttons are hidden, so that unlocking does not
-    // make the window jump.
-    auto* listBarHolder = new QWidget(this);
-    listBarHolder->setFixedHeight(28);
-    auto* listBar = new QHBoxLayout(listBarHolder);
-    listBar->setContentsMargins(0, 0, 0, 0);
-    listBar->setSpacing(6);
-    listBar->addWidget(Label8);
-    listBar->addStretch(1);
-    listBar->addWidget(Button1);
-    listBar->addWidget(Button2);
-    listBar->addWidget(Button3);
-
-    DBGridEh1 = new TDataGrid(this);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setFixedHeight(168);
-    DBGridEh1->SetColumns({
-        {u"MoneyCreateTime"_s, u"开单时间"_s, 86, Qt::AlignCenter, GridFormat::Date},
-        {u"MoneySerial"_s, u"单据编号"_s, 96, Qt::AlignCenter, GridFormat::Text},
-        {u"AccountName"_s, u"帐户名称"_s, 104, Qt::AlignCenter, GridFormat::Text},
-        {u"MoneyIn"_s, u"收入"_s, 78, Qt::AlignCenter, GridFormat::Amount},
-        {u"MoneyOut"_s, u"支出"_s, 78, Qt::AlignCenter, GridFormat::Amount},
-        {u"MoneySum"_s, u"合计"_s, 78, Qt::AlignCenter, GridFormat::Amount},
-    });
-
-    BitBtn3 = EditorButton(this, u"BitBtn3"_s, u"删除"_s, EditorIcon::Delete);
-    BitBtn1 = EditorButton(this, u"BitBtn1"_s, u"确定"_s, EditorIcon::Ok);
-    BitBtn2 = EditorButton(this, u"BitBtn2"_s, u"取消"_s, EditorIcon::Cancel);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn3);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    BuildBanner();
+    QGridLayout* fields = BuildFields();
+    QWidget* listBarHolder = BuildVoucherBar();
+    BuildVoucherGrid();
+    QHBoxLayout* buttons = BuildButtons();
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(14, 12, 14, 12);
@@ -173,6 +84,117 @@ TFormBuySell::TFormBuySell(QWidget* parent) : TForm(parent) {
     connect(ActionEdit, &QAction::triggered, this, &TFormBuySell::ActionEditExecute);
     connect(ActionPrint, &QAction::triggered, this, &TFormBuySell::ActionPrintExecute);
     connect(DBGridEh1, &TDataGrid::DoubleClicked, this, &TFormBuySell::DBGridEh1DblClick);
+}
+
+// The banner with the buttons that unlock and print the bill.
+void TFormBuySell::BuildBanner() {
+    Image1 = new QLabel(this);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setFixedSize(kWidth, kBannerHeight);
+
+    ActionEdit = new QAction(DrawEditorIcon(EditorIcon::Tool, 26), u"修改"_s, this);
+    ActionEdit->setObjectName(u"ActionEdit"_s);
+    ActionEdit->setToolTip(u"输入资料修改密码后修改或删除单据"_s);
+    ActionPrint = new QAction(DrawEditorIcon(EditorIcon::Printer, 26), u"打印"_s, this);
+    ActionPrint->setObjectName(u"ActionPrint"_s);
+    ActionPrint->setToolTip(u"打印单据"_s);
+    // The banner pictures end in their own document icon (from x 478 to 514): the buttons
+    // stand on the plain stretch before it.
+    constexpr int kBannerIconLeft = 478;
+    SpeedButton4 = BannerButton(Image1, u"SpeedButton4"_s, ActionEdit, kBannerIconLeft - 88, 36, 26);
+    SpeedButton1 = BannerButton(Image1, u"SpeedButton1"_s, ActionPrint, kBannerIconLeft - 46, 36, 26);
+}
+
+// The bill's fields, two to a row, each after its caption.
+QGridLayout* TFormBuySell::BuildFields() {
+    DateTimePicker1 = FieldDate(this, u"DateTimePicker1"_s);
+    Edit1 = FieldEdit(this, u"Edit1"_s);
+    ComboBox5 = FieldCombo(this, u"ComboBox5"_s, true);
+    Edit2 = FieldEdit(this, u"Edit2"_s);
+    Edit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ComboBox2 = FieldCombo(this, u"ComboBox2"_s, false);
+    ComboBox3 = FieldCombo(this, u"ComboBox3"_s, false);
+    Edit3 = FieldEdit(this, u"Edit3"_s);
+    Edit4 = FieldEdit(this, u"Edit4"_s);
+    Edit4->setReadOnly(true);
+    Edit4->setStyleSheet(u"#Edit4 { background: #e4e7eb; }"_s);
+
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(8);
+    fields->setVerticalSpacing(8);
+    const struct {
+        const char16_t* caption;
+        QWidget* control;
+        int row, column;
+    } cells[] = {
+        {u"开单日期", DateTimePicker1, 0, 0}, {u"单据编号", Edit1, 0, 2},     {u"客户名称", ComboBox5, 1, 0},
+        {u"单据金额", Edit2, 1, 2},           {u"业务种类", ComboBox2, 2, 0}, {u"业务进度", ComboBox3, 2, 2},
+        {u"单据备注", Edit3, 3, 0},           {u"业 务 员", Edit4, 3, 2},
+    };
+    for (const auto& c : cells) {
+        fields->addWidget(FieldLabel(this, QString::fromUtf16(c.caption)), c.row, c.column);
+        fields->addWidget(c.control, c.row, c.column + 1);
+    }
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+    return fields;
+}
+
+// The caption of the linked vouchers with their three buttons.
+QWidget* TFormBuySell::BuildVoucherBar() {
+    Label8 = new QLabel(u"财务单据"_s, this);
+    Label8->setObjectName(u"Label8"_s);
+    Label8->setFont(HeiFont(10, true));
+    auto small = [this](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setFixedSize(64, 26);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button1 = small(u"Button1"_s, u"新增"_s);
+    Button2 = small(u"Button2"_s, u"修改"_s);
+    Button3 = small(u"Button3"_s, u"删除"_s);
+    // The bar keeps its height while the buttons are hidden, so that unlocking does not
+    // make the window jump.
+    auto* listBarHolder = new QWidget(this);
+    listBarHolder->setFixedHeight(28);
+    auto* listBar = new QHBoxLayout(listBarHolder);
+    listBar->setContentsMargins(0, 0, 0, 0);
+    listBar->setSpacing(6);
+    listBar->addWidget(Label8);
+    listBar->addStretch(1);
+    listBar->addWidget(Button1);
+    listBar->addWidget(Button2);
+    listBar->addWidget(Button3);
+    return listBarHolder;
+}
+
+void TFormBuySell::BuildVoucherGrid() {
+    DBGridEh1 = new TDataGrid(this);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    DBGridEh1->setFixedHeight(168);
+    DBGridEh1->SetColumns({
+        {u"MoneyCreateTime"_s, u"开单时间"_s, 86, Qt::AlignCenter, GridFormat::Date},
+        {u"MoneySerial"_s, u"单据编号"_s, 96, Qt::AlignCenter, GridFormat::Text},
+        {u"AccountName"_s, u"帐户名称"_s, 104, Qt::AlignCenter, GridFormat::Text},
+        {u"MoneyIn"_s, u"收入"_s, 78, Qt::AlignCenter, GridFormat::Amount},
+        {u"MoneyOut"_s, u"支出"_s, 78, Qt::AlignCenter, GridFormat::Amount},
+        {u"MoneySum"_s, u"合计"_s, 78, Qt::AlignCenter, GridFormat::Amount},
+    });
+}
+
+QHBoxLayout* TFormBuySell::BuildButtons() {
+    BitBtn3 = EditorButton(this, u"BitBtn3"_s, u"删除"_s, EditorIcon::Delete);
+    BitBtn1 = EditorButton(this, u"BitBtn1"_s, u"确定"_s, EditorIcon::Ok);
+    BitBtn2 = EditorButton(this, u"BitBtn2"_s, u"取消"_s, EditorIcon::Cancel);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn3);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    return buttons;
 }
 
 bool TFormBuySell::IsSales() const {

@@ -17,6 +17,8 @@
 #include <optional>
 
 class QAction;
+class QGridLayout;
+class QHBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -98,6 +100,11 @@ protected:
     bool MayAbandon() override;
 
 private:
+    void BuildBanner();
+    QGridLayout* BuildFields();
+    QWidget* BuildVoucherBar();
+    void BuildVoucherGrid();
+    QHBoxLayout* BuildButtons();
     void ShowNew();
     bool ShowStored();
     void ShowEditButtons(bool editable);

@@ -72,7 +72,12 @@ TFormCustomer::TFormCustomer(QWidget* parent) : TForm(parent) {
     setWindowTitle(u"客户信息"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(560, 420);
+    BuildDataGroup();
+    BuildBalanceGroup();
+    BuildButtons();
+}
 
+void TFormCustomer::BuildDataGroup() {
     // The customer's data, read only, and the folder picture.
     GroupBox1 = new QGroupBox(u"客户基本资料"_s, this);
     GroupBox1->setObjectName(u"GroupBox1"_s);
@@ -106,7 +111,9 @@ TFormCustomer::TFormCustomer(QWidget* parent) : TForm(parent) {
     Shape1->setAttribute(Qt::WA_Hover);
     Shape1->installEventFilter(this);
     SetFrameColour(Qt::white);
+}
 
+void TFormCustomer::BuildBalanceGroup() {
     // The balance, read as a formula: opening debt + sales - purchases - received = debt.
     GroupBox2 = new QGroupBox(u"客户业务状况"_s, this);
     GroupBox2->setObjectName(u"GroupBox2"_s);
@@ -142,7 +149,10 @@ TFormCustomer::TFormCustomer(QWidget* parent) : TForm(parent) {
     Label4 = sign(u"Label4"_s, u"-"_s, 1);
     Label6 = sign(u"Label6"_s, u"-"_s, 2);
     Label8 = sign(u"Label8"_s, u"="_s, 3);
+}
 
+// New documents for the customer, this month's documents, changing the customer and leaving.
+void TFormCustomer::BuildButtons() {
     auto action = [this](const QString& name, const QString& text) {
         auto* a = new QAction(text, this);
         a->setObjectName(name);

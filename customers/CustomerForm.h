@@ -89,6 +89,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildDataGroup();
+    void BuildBalanceGroup();
+    void BuildButtons();
     void NewBill(BillKind kind);
     void NewVoucher(VoucherKind kind);
     void ShowMonth(CustomerDocs kind);
