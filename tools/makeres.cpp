@@ -730,26 +730,23 @@ FaceLook LookFor(int n) {
     return look;
 }
 
-QImage DrawFace(int n) {
-    const FaceLook look = LookFor(n);
-    const int s = 48;
-    QImage img = Canvas(s, s, Qt::white);
-    QPainter p(&img);
-    Begin(p);
-    QRadialGradient bg(QPointF(18, 14), 46);
-    bg.setColorAt(0, Mix(look.background, Qt::white, 0.55));
-    bg.setColorAt(1, look.background);
-    p.fillRect(img.rect(), bg);
+// What every part of a face is drawn from.
+struct Face {
+    QPainter& p;
+    const FaceLook& look;
+    QPointF head;
+    double hr;
+    QColor skinDark, hairLight;
+    QRectF hb; // the hair's box around the head
+};
 
-    p.save();
-    p.setClipRect(QRectF(1, 1, s - 2, s - 2));
-
-    const QColor skinDark = Mix(look.skin, QColor(0x7A, 0x45, 0x2A), 0.25);
-    const QColor hairLight = Mix(look.hair, Qt::white, 0.22);
-    const QPointF head(24, 21.5);
-    const double hr = 10.5;
-
-    // Long hair and bob fall behind the shoulders.
+// The hair that falls behind, the shoulders, the neck and the collar.
+void DrawFaceBody(const Face& f) {
+    QPainter& p = f.p;
+    const FaceLook& look = f.look;
+    const QPointF head = f.head;
+    const double hr = f.hr;
+    const QColor skinDark = f.skinDark;
     p.setPen(Qt::NoPen);
     if (look.hairStyle == 2) {
         p.setBrush(look.hair);
@@ -779,8 +776,15 @@ QImage DrawFace(int n) {
     p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(collar);
+}
 
-    // Ears and head.
+// The ears and the head.
+void DrawFaceHead(const Face& f) {
+    QPainter& p = f.p;
+    const FaceLook& look = f.look;
+    const QPointF head = f.head;
+    const double hr = f.hr;
+    const QColor skinDark = f.skinDark;
     p.setPen(QPen(skinDark, 0.8));
     p.setBrush(look.skin);
     p.drawEllipse(QPointF(head.x() - hr + 0.3, head.y() + 1.5), 2.3, 3);
@@ -790,14 +794,21 @@ QImage DrawFace(int n) {
     fg.setColorAt(1, look.skin);
     p.setBrush(fg);
     p.drawEllipse(head, hr - 0.3, hr);
+}
 
-    // Hair on top of the head.
+// The hair on top of the head, by style.
+void DrawFaceHair(const Face& f) {
+    QPainter& p = f.p;
+    const FaceLook& look = f.look;
+    const QPointF head = f.head;
+    const double hr = f.hr;
+    const QColor hairLight = f.hairLight;
+    const QRectF hb = f.hb;
     p.setPen(Qt::NoPen);
     QLinearGradient hg(0, head.y() - hr - 3, 0, head.y());
     hg.setColorAt(0, hairLight);
     hg.setColorAt(1, look.hair);
     p.setBrush(hg);
-    const QRectF hb(head.x() - hr - 0.6, head.y() - hr - 1.2, 2 * hr + 1.2, 2 * hr + 1.2);
     switch (look.hairStyle) {
     case 0: { // short, even fringe
         QPainterPath h;
@@ -866,8 +877,13 @@ QImage DrawFace(int n) {
         break;
     }
     }
+}
 
-    // Eyes, brows, cheeks, mouth.
+// Eyes, brows, cheeks and mouth.
+void DrawFaceFeatures(const Face& f) {
+    QPainter& p = f.p;
+    const FaceLook& look = f.look;
+    const QPointF head = f.head;
     const double ey = head.y() + 1;
     p.setPen(QPen(Mix(look.hair, Qt::black, 0.2), 1.0, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(head.x() - 6, ey - 4), QPointF(head.x() - 2.5, ey - 4.6));
@@ -893,8 +909,16 @@ QImage DrawFace(int n) {
     p.setPen(QPen(QColor(0xA0, 0x40, 0x3A), 1.1, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(head.x() - 3.2, ey + 2, 6.4, 4.4), 200 * 16, 140 * 16);
+}
 
-    // Accessory.
+// The accessory, if any.
+void DrawFaceAccessory(const Face& f) {
+    QPainter& p = f.p;
+    const FaceLook& look = f.look;
+    const QPointF head = f.head;
+    const double hr = f.hr;
+    const QRectF hb = f.hb;
+    const double ey = head.y() + 1;
     switch (look.accessory) {
     case 1: // round glasses
         p.setPen(QPen(QColor(0x33, 0x33, 0x3A), 0.9));
@@ -959,6 +983,34 @@ QImage DrawFace(int n) {
     default:
         break;
     }
+}
+
+QImage DrawFace(int n) {
+    const FaceLook look = LookFor(n);
+    const int s = 48;
+    QImage img = Canvas(s, s, Qt::white);
+    QPainter p(&img);
+    Begin(p);
+    QRadialGradient bg(QPointF(18, 14), 46);
+    bg.setColorAt(0, Mix(look.background, Qt::white, 0.55));
+    bg.setColorAt(1, look.background);
+    p.fillRect(img.rect(), bg);
+
+    p.save();
+    p.setClipRect(QRectF(1, 1, s - 2, s - 2));
+
+    const QColor skinDark = Mix(look.skin, QColor(0x7A, 0x45, 0x2A), 0.25);
+    const QColor hairLight = Mix(look.hair, Qt::white, 0.22);
+    const QPointF head(24, 21.5);
+    const double hr = 10.5;
+
+    const Face face{p, look, head, hr, skinDark, hairLight,
+                    QRectF(head.x() - hr - 0.6, head.y() - hr - 1.2, 2 * hr + 1.2, 2 * hr + 1.2)};
+    DrawFaceBody(face);
+    DrawFaceHead(face);
+    DrawFaceHair(face);
+    DrawFaceFeatures(face);
+    DrawFaceAccessory(face);
     p.restore();
     p.setPen(QPen(Mix(look.background, kInk, 0.18), 1));
     p.setBrush(Qt::NoBrush);
