@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
-# Does nothing when everything is already there; otherwise runs apt-get update first.
+# Installs the Debian packages the build, the program and the tests need (--tests: also what
+# only the test run uses). Does nothing when everything is already there; otherwise runs
+# apt-get update first.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     fonts-arphic-uming fonts-wqy-microhei qt6-translations-l10n
     xvfb xauth imagemagick poppler-utils sqlite3 desktop-file-utils python3-openpyxl
 )
+if [ "${1:-}" = "--tests" ]; then packages+=(clang-format); fi
 
 missing=()
 for p in "${packages[@]}"; do
