@@ -165,7 +165,7 @@ QStringList AccountCandidates(const QDate& working) {
     const QString f = SqlDate(first);
     const QString l = SqlDate(first.addMonths(1).addDays(-1));
     return {
-        AccountMonthStatement({}, working),
+        AccountMonthStatement(db.SqlDialect(), {}, working),
         u"Select AccountIndex, AccountName, AccountBase + IfNull(m.Before, 0) As Start, m.Income, m.Expense "
         "From Account Left Join (Select MoneyAccount, Sum(Case When MoneyCreateTime < %1 Then MoneySum End) "
         "As "
