@@ -62,7 +62,7 @@ void Bench(const QString& path, int repeats) {
     FormMain->SetWorkingDate(QDate(2026, 12, 10));
 
     // The every-bill list on its page, as "查找单据" leaves it.
-    const QString kept = BillQuerySelect() + u" Where (BillIndex > 1)"_s;
+    const QString kept = BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s;
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
     FormMain->RunBillReport(ListRequest::Fixed(kept));
     auto* list = static_cast<BillReportList*>(FormMain->BillReport);
@@ -77,7 +77,7 @@ void Bench(const QString& path, int repeats) {
     // export read it. The window is timed right after each pass, and the list is run again
     // before each showing so that no block read before is still held: the ratio of each pair
     // is taken, so that a machine busy with other work weighs on both sides alike.
-    const ListStatements st = BillListStatements(kept, {}, BillListOrder::ByTime);
+    const ListStatements st = BillListStatements(db.SqlDialect(), kept, {}, BillListOrder::ByTime);
     const auto onePass = [&] {
         Result<ListRows> opened = OpenListRows(db, st);
         if (!opened) return;

@@ -66,14 +66,15 @@ void Measure(const QString& path, int repeats) {
         bool bills;
         QString kept;
     } lists[] = {
-        {"bill list, the working month", true, BillMonthStatement(working)},
-        {"bill list, every bill", true, BillQuerySelect() + u" Where (BillIndex > 1)"_s},
+        {"bill list, the working month", true, BillMonthStatement(db.SqlDialect(), working)},
+        {"bill list, every bill", true, BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s},
         {"voucher list, the working month", false, MoneyMonthStatement(working)},
         {"voucher list, every voucher", false, MoneyQuerySelect()},
     };
     for (const List& l : lists) {
-        const ListStatements st = l.bills ? BillListStatements(l.kept, {}, BillListOrder::ByTime)
-                                          : MoneyListStatements(l.kept, {}, MoneyListOrder::ByTime);
+        const ListStatements st =
+            l.bills ? BillListStatements(db.SqlDialect(), l.kept, {}, BillListOrder::ByTime)
+                    : MoneyListStatements(db.SqlDialect(), l.kept, {}, MoneyListOrder::ByTime);
         const double pass = l.bills ? billPass : moneyPass;
         std::printf(" %s\n", l.name);
         RatioRow("first screen (a block of 256 rows)", MedianMs(repeats, [&] { scalar(st.page(0, 256)); }), pass);
@@ -102,7 +103,8 @@ void Measure(const QString& path, int repeats) {
 
     // A save refreshes every view: with both "every …" lists kept and off screen they only note
     // that they are out of date; with the bill list on screen it runs again.
-    FormMain->RunBillReport(ListRequest::Fixed(BillQuerySelect() + u" Where (BillIndex > 1)"_s));
+    FormMain->RunBillReport(
+        ListRequest::Fixed(BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s));
     FormMain->RunMoneyReport(ListRequest::Fixed(MoneyQuerySelect()));
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
     std::printf(" a save (every view refreshed)\n");

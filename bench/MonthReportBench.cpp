@@ -160,12 +160,12 @@ QStringList CustomerCandidates(const QDate& working) {
     };
 }
 
-QStringList AccountCandidates(const QDate& working) {
+QStringList AccountCandidates(const Database& db, const QDate& working) {
     const QDate first(working.year(), working.month(), 1);
     const QString f = SqlDate(first);
     const QString l = SqlDate(first.addMonths(1).addDays(-1));
     return {
-        AccountMonthStatement({}, working),
+        AccountMonthStatement(db.SqlDialect(), {}, working),
         u"Select AccountIndex, AccountName, AccountBase + IfNull(m.Before, 0) As Start, m.Income, m.Expense "
         "From Account Left Join (Select MoneyAccount, Sum(Case When MoneyCreateTime < %1 Then MoneySum End) "
         "As "
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
 
     // The account report over 1,000 accounts.
     auto* accounts = static_cast<AccountCardPage*>(FormMain->AccountCards);
-    Compare<QList<AccountMonthLine>>(db, AccountCandidates(working), repeats, "accounts",
+    Compare<QList<AccountMonthLine>>(db, AccountCandidates(db, working), repeats, "accounts",
                                      "account report figures (AccountMonthFigures)",
                                      [&] { return AccountMonthFigures(db, AccountFilter, working).value; });
     firstPage(accounts->MoneyMonth, "account report, click to the preview's first page");

@@ -138,12 +138,12 @@ QString AccountListStatement(const QString& accountFilter) {
     return u"Select * From Account Where (AccountIndex > 1)"_s + accountFilter + u" Order By AccountIndex"_s;
 }
 
-QString AccountSumsStatement(const QDate& first, const QDate& last) {
+QString AccountSumsStatement(const Dialect& dialect, const QDate& first, const QDate& last) {
     const QString period = first.isValid()
                                ? u"(MoneyCreateTime Between %1 And %2)"_s.arg(SqlDate(first), SqlDate(last))
                                : u"(MoneyCreateTime <= %1)"_s.arg(SqlDate(last));
     return u"Select MoneyAccount, %1 As TotalMoney From MoneyTable Where %2 "
-           "Group By MoneyAccount"_s.arg(CentsSum(u"MoneySum"_s), period);
+           "Group By MoneyAccount"_s.arg(CentsSum(dialect, u"MoneySum"_s), period);
 }
 
 namespace {
@@ -159,7 +159,7 @@ Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
         "Select MoneyAccount, Units From AccountMonth Where MonthStart < '%1' "
         "Union All Select MoneyAccount, Coalesce(%3, 0) From MoneyTable "
         "Where (MoneyCreateTime >= '%1') And (MoneyCreateTime <= %2) And (MoneyAccount Is Not Null)) "
-        "Group By MoneyAccount"_s.arg(month, SqlDate(date), SqliteDialect().AmountUnits(u"MoneySum"_s));
+        "Group By MoneyAccount"_s.arg(month, SqlDate(date), db.SqlDialect().AmountUnits(u"MoneySum"_s));
     ResultSet rs;
     if (!db.Select(statement, rs)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
     QHash<qint64, qint64> units;
@@ -185,7 +185,8 @@ Result<AccountFigures> AccountBalances(Database& db, const QString& accountFilte
         upToValues.insert(it.key(), UnitsToCents(it.value()));
     const Result<QHash<qint64, double>> upTo = std::move(upToValues);
     const Period month = MonthOf(working);
-    const Result<QHash<qint64, double>> inMonth = Sums(db, AccountSumsStatement(month.first, month.last));
+    const Result<QHash<qint64, double>> inMonth =
+        Sums(db, AccountSumsStatement(db.SqlDialect(), month.first, month.last));
     if (!inMonth) return Outcome(inMonth);
     AccountFigures figures;
     figures.count = all.RecordCount();
@@ -211,7 +212,7 @@ Result<double> AccountBalanceAt(Database& db, qint64 index, QDate date) {
     const QString statement =
         u"Select %3 As TotalMoney From MoneyTable Where "
         "(MoneyAccount = %1) And (MoneyCreateTime <= %2)"_s.arg(QString::number(index), SqlDate(date),
-                                                                CentsSum(u"MoneySum"_s));
+                                                                CentsSum(db.SqlDialect(), u"MoneySum"_s));
     ResultSet sum;
     if (!db.Select(statement, sum)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
     sum.First();
@@ -220,7 +221,7 @@ Result<double> AccountBalanceAt(Database& db, qint64 index, QDate date) {
 
 Result<ResultSet> AccountPageRows(Database& db, const QString& accountFilter, int offset, int limit) {
     ResultSet rs;
-    if (!db.Select(AccountListStatement(accountFilter) + u" Limit %1 Offset %2"_s.arg(limit).arg(offset), rs))
+    if (!db.Select(AccountListStatement(accountFilter) + db.SqlDialect().LimitOffset(limit, offset), rs))
         return Outcome::Fail(u"刷新帐户时出错"_s, db);
     return rs;
 }

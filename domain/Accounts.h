@@ -59,7 +59,7 @@ Result<ListRequest> AccountVouchers(Database& db, const QString& name, const Per
 QString AccountListStatement(const QString& accountFilter);
 // Per account (MoneyAccount) the rounded sum of its vouchers over first..last as TotalMoney;
 // an invalid first means everything up to last.
-QString AccountSumsStatement(const QDate& first, const QDate& last);
+QString AccountSumsStatement(const Dialect& dialect, const QDate& first, const QDate& last);
 
 // The figures of the accounts page.
 struct AccountFigures {

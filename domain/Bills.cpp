@@ -200,13 +200,12 @@ Result<ResultSet> LinkedVouchers(Database& db, qint64 bill) {
     return rs;
 }
 
-QString ReceivedSumExpression() {
-    const QString cents = CentsSum(u"MoneySum"_s);
-    return u"IIF(%1 Is Null,0,%1)"_s.arg(cents);
+QString ReceivedSumExpression(const Dialect& dialect) {
+    return u"Coalesce(%1, 0)"_s.arg(CentsSum(dialect, u"MoneySum"_s));
 }
 
-QString BillRowSelect() {
-    const QString received = ReceivedSumExpression();
+QString BillRowSelect(const Dialect& dialect) {
+    const QString received = ReceivedSumExpression(dialect);
     return u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,"_s + received +
            u" As BillGet,BillSum-"_s + received +
            u" As BillOwe,BillMan,BillReason,BillState,BillRemark From (Bill Left Join MoneyTable On "
@@ -253,12 +252,11 @@ QString BillCountStatement(const DocumentListOptions& options) {
     return u"Select Count(*) As RecordCount From Bill"_s + BillListWhere(options);
 }
 
-QString BillPageStatement(const DocumentListOptions& options, int offset, int limit) {
+QString BillPageStatement(const Dialect& dialect, const DocumentListOptions& options, int offset, int limit) {
     return u"Select * From Bill"_s + BillListWhere(options) +
-           DocumentOrderClause(u"Bill"_s, options.sortField, options.sortDirection) +
-           u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
+           DocumentOrderClause(dialect, u"Bill"_s, options.sortField, options.sortDirection) +
+           dialect.LimitOffset(limit, offset);
 }
-
 
 Result<int> CountBills(Database& db, const DocumentListOptions& options) {
     ResultSet rs;
@@ -268,7 +266,7 @@ Result<int> CountBills(Database& db, const DocumentListOptions& options) {
 
 Result<ResultSet> BillPage(Database& db, const DocumentListOptions& options, int offset, int limit) {
     ResultSet rs;
-    if (!db.Select(BillPageStatement(options, offset, limit), rs))
+    if (!db.Select(BillPageStatement(db.SqlDialect(), options, offset, limit), rs))
         return Outcome::Fail(u"获取单据时出错"_s, db);
     return rs;
 }

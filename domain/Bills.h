@@ -101,11 +101,11 @@ Result<ResultSet> LinkedVouchers(Database& db, qint64 bill);
 // What was received (a sales bill) or paid (a purchase bill) on a bill: the sum of its
 // vouchers rounded to cents, 0 when it has none. An expression over Bill left-joined with
 // MoneyTable and grouped by bill; every statement that shows a bill's received amount uses it.
-QString ReceivedSumExpression();
+QString ReceivedSumExpression(const Dialect& dialect);
 // The bill row every list and print shows, up to "Where": the bill's columns with what was
 // received or paid on it (BillGet) and what is still owed (BillOwe), over Bill left-joined with
 // MoneyTable; and the grouping that folds the join back to one row per bill.
-QString BillRowSelect();
+QString BillRowSelect(const Dialect& dialect);
 QString BillRowGrouping();
 // The bill row of one bill, its received amount read from the total kept on its row.
 QString BillPrintStatement(qint64 bill);
@@ -127,7 +127,7 @@ QString BillListWhere(const DocumentListOptions& options);
 // "Select Count(*) …" of the list.
 QString BillCountStatement(const DocumentListOptions& options);
 // One screen page of the list, in list order.
-QString BillPageStatement(const DocumentListOptions& options, int offset, int limit);
+QString BillPageStatement(const Dialect& dialect, const DocumentListOptions& options, int offset, int limit);
 // The number of bills of the list and one screen page of them; a failure carries
 // "获取单据时出错".
 Result<int> CountBills(Database& db, const DocumentListOptions& options);

@@ -209,11 +209,13 @@ Result<CustomerBalance> CustomerBalanceAt(Database& db, const QString& name, QDa
     const QString who = SqlText(name);
     const QString statements[] = {
         u"Select %3 As TotalMoney From Bill Where (BillKind = '销售开单') And "
-        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day, CentsSum(u"BillSum"_s)),
+        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day,
+                                                             CentsSum(db.SqlDialect(), u"BillSum"_s)),
         u"Select ABS(%3) As TotalMoney From Bill Where (BillKind = '采购开单') And "
-        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day, CentsSum(u"BillSum"_s)),
+        "(BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(who, day,
+                                                             CentsSum(db.SqlDialect(), u"BillSum"_s)),
         u"Select %3 As TotalMoney From MoneyTable Where (MoneyUser = '%1') And "
-        "(MoneyCreateTime <= %2)"_s.arg(who, day, ExactSum(u"MoneySum"_s))};
+        "(MoneyCreateTime <= %2)"_s.arg(who, day, ExactSum(db.SqlDialect(), u"MoneySum"_s))};
     CustomerBalance balance;
     std::optional<double>* const sums[] = {&balance.sales, &balance.purchases, &balance.received};
     for (int i = 0; i < 3; ++i) {
@@ -238,25 +240,26 @@ double CustomerSums::Owing(double openingDebt) const {
     return openingDebt + ShownAmount(bills) - ShownAmount(paid);
 }
 
-QString CustomerBillSumStatement(const QString& name, const QDate& date) {
+QString CustomerBillSumStatement(const Dialect& dialect, const QString& name, const QDate& date) {
     return u"Select %3 As TotalMoney From Bill Where (BillKind = '销售开单' Or BillKind = "
            u"'采购开单') "
            "And (BillUser = '%1') And (BillCreateTime <= %2)"_s.arg(SqlText(name), SqlDate(date),
-                                                                    ExactSum(u"BillSum"_s));
+                                                                    ExactSum(dialect, u"BillSum"_s));
 }
 
-QString CustomerPaidStatement(const QString& name, const QDate& date) {
+QString CustomerPaidStatement(const Dialect& dialect, const QString& name, const QDate& date) {
     return u"Select %3 As TotalMoney From MoneyTable Where (MoneyUser = '%1') And "
            u"(MoneyCreateTime <= "
-           "%2)"_s.arg(SqlText(name), SqlDate(date), ExactSum(u"MoneySum"_s));
+           "%2)"_s.arg(SqlText(name), SqlDate(date), ExactSum(dialect, u"MoneySum"_s));
 }
 
 Result<QList<CustomerSums>> CustomerPageSums(Database& db, const QStringList& names, QDate date) {
     QList<CustomerSums> page;
     for (const QString& name : names) {
-        const Result<double> bills = Total(db, CustomerBillSumStatement(name, date), u"统计客户货款时出错"_s);
+        const Result<double> bills =
+            Total(db, CustomerBillSumStatement(db.SqlDialect(), name, date), u"统计客户货款时出错"_s);
         const Result<double> paid =
-            bills ? Total(db, CustomerPaidStatement(name, date), u"统计客户付款时出错"_s)
+            bills ? Total(db, CustomerPaidStatement(db.SqlDialect(), name, date), u"统计客户付款时出错"_s)
                   : Result<double>(bills);
         if (!paid) {
             Result<QList<CustomerSums>> failed(paid);
@@ -314,12 +317,12 @@ QString CustomerSearchDescription(const CustomerSearchInput& input) {
 
 // ---------------------------------------------------------------- the customers page
 
-QString CustomerOrderClause(int sortField, int sortDirection) {
+QString CustomerOrderClause(const Dialect& dialect, int sortField, int sortDirection) {
     const QString direction = sortDirection == 0 ? u"Asc"_s : u"Desc"_s;
     if (sortField == 1)
         // Names compare by pinyin; the record number only breaks ties the collation sees,
         // so that the pages never overlap.
-        return u" Order By CustomerName Collate PINYIN %1, CustomerIndex %1"_s.arg(direction);
+        return u" Order By %1 %2, CustomerIndex %2"_s.arg(dialect.PinyinOrder(u"CustomerName"_s), direction);
     return u" Order By CustomerIndex %1"_s.arg(direction);
 }
 
@@ -341,10 +344,11 @@ QString CustomerCountStatement(const CustomerListOptions& options) {
     return u"Select Count(*) As RecordCount From Customer"_s + CustomerListWhere(options);
 }
 
-QString CustomerPageStatement(const CustomerListOptions& options, int offset, int limit) {
+QString CustomerPageStatement(const Dialect& dialect, const CustomerListOptions& options, int offset,
+                              int limit) {
     return u"Select * From Customer"_s + CustomerListWhere(options) +
-           CustomerOrderClause(options.sortField, options.sortDirection) +
-           u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
+           CustomerOrderClause(dialect, options.sortField, options.sortDirection) +
+           dialect.LimitOffset(limit, offset);
 }
 
 Result<int> CountCustomers(Database& db, const CustomerListOptions& options) {
@@ -355,18 +359,19 @@ Result<int> CountCustomers(Database& db, const CustomerListOptions& options) {
 
 Result<ResultSet> CustomerPageRows(Database& db, const CustomerListOptions& options, int offset, int limit) {
     ResultSet rs;
-    if (!db.Select(CustomerPageStatement(options, offset, limit), rs))
+    if (!db.Select(CustomerPageStatement(db.SqlDialect(), options, offset, limit), rs))
         return Outcome::Fail(u"刷新客户时出错"_s, db);
     return rs;
 }
 
 // ---------------------------------------------------------------- documents and folder
 
-QString CustomerDocsStatement(CustomerDocs kind, const QString& name, const QDate& first, const QDate& last) {
+QString CustomerDocsStatement(const Dialect& dialect, CustomerDocs kind, const QString& name,
+                              const QDate& first, const QDate& last) {
     const QString period = u"%1 And %2"_s.arg(SqlDate(first), SqlDate(last));
     if (kind == CustomerDocs::Sales || kind == CustomerDocs::Purchases) {
         const QString billKind = Text(kind == CustomerDocs::Sales ? BillKind::Sales : BillKind::Purchase);
-        return BillRowSelect() +
+        return BillRowSelect(dialect) +
                u" Where (BillUser = '%1') And (BillKind = '%2') And (BillCreateTime Between %3)"_s.arg(
                    SqlText(name), billKind, period);
     }
@@ -395,8 +400,8 @@ Result<ListRequest> CustomerMonthDocuments(Database& db, qint64 index, CustomerD
     static const char16_t* const words[] = {u"销售单据", u"采购单据", u"收入单据", u"支出单据"};
     const QString what = QString::fromUtf16(words[int(kind)]);
     ListRequest request;
-    request.statement = [kind, nameNow, month] {
-        return CustomerDocsStatement(kind, nameNow(), month.first, month.last);
+    request.statement = [connection, kind, nameNow, month] {
+        return CustomerDocsStatement(connection->SqlDialect(), kind, nameNow(), month.first, month.last);
     };
     request.description = [nameNow, month, what] {
         return u"客户“%1”%2%3"_s.arg(nameNow(), MonthWords(month.first), what);

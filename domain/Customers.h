@@ -98,9 +98,9 @@ struct CustomerSums {
     double Owing(double openingDebt) const;
 };
 // The net of the customer's sales and purchase bills up to date, as TotalMoney.
-QString CustomerBillSumStatement(const QString& name, const QDate& date);
+QString CustomerBillSumStatement(const Dialect& dialect, const QString& name, const QDate& date);
 // The net of the customer's vouchers up to date, as TotalMoney.
-QString CustomerPaidStatement(const QString& name, const QDate& date);
+QString CustomerPaidStatement(const Dialect& dialect, const QString& name, const QDate& date);
 // The sums of a page of customers, in the order of names. Each of the two statements per
 // customer is answered from its covering index (BillByUser, MoneyByUser), whatever the size of
 // the tables. A failure carries "统计客户货款时出错" or "统计客户付款时出错", with the sums of the
@@ -147,16 +147,17 @@ struct CustomerListOptions {
     int sortDirection = 1;      // 0 ascending, 1 descending
 };
 
-// " Order By CustomerIndex Asc", " Order By CustomerName Collate PINYIN Desc, CustomerIndex Desc", …
-// Names are ordered as a Chinese reader expects (by pinyin).
-QString CustomerOrderClause(int sortField, int sortDirection);
+// " Order By CustomerIndex Asc", or by name then CustomerIndex, both descending, …
+// Names are ordered as a Chinese reader expects (by pinyin, in the dialect's spelling).
+QString CustomerOrderClause(const Dialect& dialect, int sortField, int sortDirection);
 // The conditions after "Where": (CustomerIndex > 1), the salesman's filter, the search's text
 // conditions and, for a search with a period, an Exists test on the customer's bills.
 QString CustomerListWhere(const CustomerListOptions& options);
 // "Select Count(*) …" of the list.
 QString CustomerCountStatement(const CustomerListOptions& options);
 // One screen page of the list, in list order.
-QString CustomerPageStatement(const CustomerListOptions& options, int offset, int limit);
+QString CustomerPageStatement(const Dialect& dialect, const CustomerListOptions& options, int offset,
+                              int limit);
 // The number of customers in the list, and at most limit of them from row offset on, in list
 // order. A failure carries "刷新客户时出错".
 Result<int> CountCustomers(Database& db, const CustomerListOptions& options);
@@ -169,7 +170,8 @@ enum class CustomerDocs { Sales, Purchases, Income, Expense };
 
 // The statement handed to the report list for the customer's documents of one kind dated
 // first..last (both included).
-QString CustomerDocsStatement(CustomerDocs kind, const QString& name, const QDate& first, const QDate& last);
+QString CustomerDocsStatement(const Dialect& dialect, CustomerDocs kind, const QString& name,
+                              const QDate& first, const QDate& last);
 // The customer's documents of one kind in the month of the working date, for a report list.
 // The statement and the line that says what it shows read the customer's name at every run,
 // so a kept list follows a rename; they read through db, which must outlive the request (the

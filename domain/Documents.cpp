@@ -1,6 +1,7 @@
 #include "domain/Documents.h"
 
 #include "data/Database.h"
+#include "data/Dialect.h"
 #include "domain/Periods.h"
 #include "rules/PublicFunction.h"
 
@@ -17,13 +18,14 @@ QString DocumentDateCondition(const QString& stem, const QDate& workingDate, int
     return u" And (%1CreateTime = %2)"_s.arg(stem, SqlDate(workingDate));
 }
 
-QString DocumentOrderClause(const QString& stem, int sortField, int sortDirection) {
+QString DocumentOrderClause(const Dialect& dialect, const QString& stem, int sortField, int sortDirection) {
     const QString direction = sortDirection == 0 ? u"Asc"_s : u"Desc"_s;
     switch (sortField) {
     case 1:
         return u" Order By %1Serial %2, %1Index %2"_s.arg(stem, direction);
     case 2:
-        return u" Order By %1User Collate PINYIN,%1CreateTime %2, %1Index %2"_s.arg(stem, direction);
+        return u" Order By %1,%2CreateTime %3, %2Index %3"_s.arg(dialect.PinyinOrder(stem + u"User"_s), stem,
+                                                                 direction);
     case 3:
         return u" Order By %1CreateTime,%1Index %2"_s.arg(stem, direction);
     default:

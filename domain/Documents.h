@@ -13,6 +13,7 @@
 namespace tev {
 
 class Database;
+class Dialect;
 
 // What a document list depends on besides the database.
 struct DocumentListOptions {
@@ -34,7 +35,7 @@ QString DocumentDateCondition(const QString& stem, const QDate& workingDate, int
 // as on the customers page. Where the columns leave rows tied (same number, or same customer
 // and date) the record number decides, in the same direction: the order is then the same at
 // every refresh, and the screen pages, fetched one at a time, never overlap or skip a row.
-QString DocumentOrderClause(const QString& stem, int sortField, int sortDirection);
+QString DocumentOrderClause(const Dialect& dialect, const QString& stem, int sortField, int sortDirection);
 
 // The Setting row that keeps the last number of a kind: 1 sales bills, 2 purchase bills,
 // 3 income vouchers, 4 expense vouchers.

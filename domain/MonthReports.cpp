@@ -74,17 +74,18 @@ QString SalesmanWords(const QString& salesman) {
 
 // ---------------------------------------------------------------- the figures
 
-QString CustomerMonthListStatement(const CustomerListOptions& options) {
+QString CustomerMonthListStatement(const Dialect& dialect, const CustomerListOptions& options) {
     return u"Select CustomerIndex, CustomerName, CustomerOwe From Customer"_s + CustomerListWhere(options) +
-           CustomerOrderClause(options.sortField, options.sortDirection);
+           CustomerOrderClause(dialect, options.sortField, options.sortDirection);
 }
 
-QString CustomerMonthBillsStatement(const CustomerListOptions& options, QDate working) {
+QString CustomerMonthBillsStatement(const Dialect& dialect, const CustomerListOptions& options,
+                                    QDate working) {
     const Period month = MonthOf(working);
     const QString sale = Text(BillKind::Sales);
     const QString purchase = Text(BillKind::Purchase);
     const QString mine = u"(BillUser = CustomerName)"_s;
-    const QString sum = ExactSum(u"BillSum"_s);
+    const QString sum = ExactSum(dialect, u"BillSum"_s);
     return u"Select CustomerIndex, "
            "(Select ABS(%6) From Bill Where (BillKind = '%1') And %3 And %4) As Purchases, "
            "(Select %6 From Bill Where (BillKind = '%2') And %3 And %4) As Sales, "
@@ -94,10 +95,11 @@ QString CustomerMonthBillsStatement(const CustomerListOptions& options, QDate wo
            CustomerListWhere(options);
 }
 
-QString CustomerMonthPaidStatement(const CustomerListOptions& options, QDate working) {
+QString CustomerMonthPaidStatement(const Dialect& dialect, const CustomerListOptions& options,
+                                   QDate working) {
     const Period month = MonthOf(working);
     const QString mine = u"(MoneyUser = CustomerName)"_s;
-    const QString sum = ExactSum(u"MoneySum"_s);
+    const QString sum = ExactSum(dialect, u"MoneySum"_s);
     return u"Select CustomerIndex, "
            "(Select %4 From MoneyTable Where %1 And %2) As Payments, "
            "(Select %4 From MoneyTable Where %1 And (MoneyCreateTime < %3)) As PaidBefore "
@@ -105,12 +107,12 @@ QString CustomerMonthPaidStatement(const CustomerListOptions& options, QDate wor
            CustomerListWhere(options);
 }
 
-QString AccountMonthStatement(const QString& accountFilter, QDate working) {
+QString AccountMonthStatement(const Dialect& dialect, const QString& accountFilter, QDate working) {
     const Period month = MonthOf(working);
     const QString mine = u"(MoneyAccount = AccountIndex)"_s;
     const QString inMonth = InMonth(u"MoneyCreateTime"_s, month);
     // A voucher of exactly 0 is neither income nor expense.
-    const QString sum = ExactSum(u"MoneySum"_s);
+    const QString sum = ExactSum(dialect, u"MoneySum"_s);
     return u"Select AccountIndex, AccountName, AccountBase, "
            "(Select %4 From MoneyTable Where %1 And (MoneyCreateTime < %2)) As Before, "
            "(Select %4 From MoneyTable Where %1 And (MoneySum > 0) And %3) As Income, "
@@ -123,7 +125,8 @@ Result<QList<CustomerMonthLine>> CustomerMonthFigures(Database& db, const Custom
                                                       QDate working, const ProgressStep& progress) {
     Tell(progress, 0);
     ResultSet list;
-    if (!db.Select(CustomerMonthListStatement(options), list)) return Outcome::Fail(u"刷新客户时出错"_s, db);
+    if (!db.Select(CustomerMonthListStatement(db.SqlDialect(), options), list))
+        return Outcome::Fail(u"刷新客户时出错"_s, db);
     QList<CustomerMonthLine> lines;
     if (list.IsEmpty()) {
         Tell(progress, 100);
@@ -133,11 +136,12 @@ Result<QList<CustomerMonthLine>> CustomerMonthFigures(Database& db, const Custom
     // The bills and the vouchers are read in a statement each, so that the progress can be
     // told between them; they answer for the same customers, matched by key.
     ResultSet bills;
-    if (!db.Select(CustomerMonthBillsStatement(options, working), bills))
+    if (!db.Select(CustomerMonthBillsStatement(db.SqlDialect(), options, working), bills))
         return Outcome::Fail(kOpenFailed, db);
     Tell(progress, 55);
     ResultSet paid;
-    if (!db.Select(CustomerMonthPaidStatement(options, working), paid)) return Outcome::Fail(kOpenFailed, db);
+    if (!db.Select(CustomerMonthPaidStatement(db.SqlDialect(), options, working), paid))
+        return Outcome::Fail(kOpenFailed, db);
     Tell(progress, 95);
 
     const QHash<qint64, int> billRow = RowsByKey(bills, u"CustomerIndex"_s);
@@ -167,7 +171,8 @@ Result<QList<AccountMonthLine>> AccountMonthFigures(Database& db, const QString&
                                                     const ProgressStep& progress) {
     Tell(progress, 0);
     ResultSet rs;
-    if (!db.Select(AccountMonthStatement(accountFilter, working), rs)) return Outcome::Fail(kOpenFailed, db);
+    if (!db.Select(AccountMonthStatement(db.SqlDialect(), accountFilter, working), rs))
+        return Outcome::Fail(kOpenFailed, db);
     Tell(progress, 90);
     QList<AccountMonthLine> lines;
     lines.reserve(rs.RecordCount());
@@ -260,7 +265,9 @@ Outcome StoreMonthReport(Database& db, const MonthReportRows& report, const Prog
             if (grow.Failed()) return failed(Outcome::Fail(kOpenFailed, grow));
         }
         ResultSet keys;
-        if (!db.Query(u"SELECT ReportIndex FROM PrintReport ORDER BY ReportIndex LIMIT ?"_s, {needed}, &keys))
+        if (!db.Query(u"SELECT ReportIndex FROM PrintReport ORDER BY ReportIndex"_s +
+                          db.SqlDialect().LimitOffset(needed, 0),
+                      {}, &keys))
             return failed(Outcome::Fail(kOpenFailed, db));
         // The report's rows are overwritten below; every row after them is disabled, whatever a
         // true value was stored as, and keeps its old texts.

@@ -55,16 +55,17 @@ struct AccountMonthLine {
 // runs once for the whole report; the correlated sums are each answered from a covering index
 // (BillByUser, MoneyByUser, MoneyByAccount).
 // The customers of the list in list order: CustomerIndex, CustomerName, CustomerOwe.
-QString CustomerMonthListStatement(const CustomerListOptions& options);
+QString CustomerMonthListStatement(const Dialect& dialect, const CustomerListOptions& options);
 // Per customer of the list (CustomerIndex): Purchases, Sales and BillsBefore (the net of the
 // sales and purchase bills before the first day).
-QString CustomerMonthBillsStatement(const CustomerListOptions& options, QDate working);
+QString CustomerMonthBillsStatement(const Dialect& dialect, const CustomerListOptions& options,
+                                    QDate working);
 // Per customer of the list (CustomerIndex): Payments and PaidBefore (the vouchers before the
 // first day).
-QString CustomerMonthPaidStatement(const CustomerListOptions& options, QDate working);
+QString CustomerMonthPaidStatement(const Dialect& dialect, const CustomerListOptions& options, QDate working);
 // Per account the user may see, oldest first: AccountIndex, AccountName, AccountBase, Before,
 // Income, Expense.
-QString AccountMonthStatement(const QString& accountFilter, QDate working);
+QString AccountMonthStatement(const Dialect& dialect, const QString& accountFilter, QDate working);
 
 // The lines of every customer of the customers page's list (the salesman's filter, the search,
 // the order; every page of it), in list order. Failures: "刷新客户时出错" (the list),

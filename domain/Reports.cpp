@@ -44,12 +44,12 @@ void QueryWords::Ranges(bool period, QDate from, QDate to, bool amounts, const Q
                                        upper.isEmpty() ? u"不限"_s : upper);
 }
 
-QString BillQuerySelect() {
-    return BillRowSelect();
+QString BillQuerySelect(const Dialect& dialect) {
+    return BillRowSelect(dialect);
 }
 
-QString BillQueryStatement(const BillQueryInput& in, const QString& billFilter) {
-    QString sql = BillQuerySelect() + u" Where (BillIndex > 1)"_s + billFilter;
+QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& in, const QString& billFilter) {
+    QString sql = BillQuerySelect(dialect) + u" Where (BillIndex > 1)"_s + billFilter;
     if (in.period) sql += QueryDateCondition(u"BillCreateTime"_s, in.from, in.to);
     if (in.amounts) {
         // The magnitudes take the sign of the kind: purchase bills are stored negative.
@@ -81,9 +81,9 @@ QString BillQueryStatement(const BillQueryInput& in, const QString& billFilter) 
     return sql;
 }
 
-QString BillMonthStatement(QDate working) {
-    return BillQuerySelect() + u" Where (BillCreateTime Between %1 And %2)"_s.arg(
-                                   SqlDate(MonthStart(working)), SqlDate(MonthEnd(working)));
+QString BillMonthStatement(const Dialect& dialect, QDate working) {
+    return BillQuerySelect(dialect) + u" Where (BillCreateTime Between %1 And %2)"_s.arg(
+                                          SqlDate(MonthStart(working)), SqlDate(MonthEnd(working)));
 }
 
 QString BillQueryDescription(const BillQueryInput& in) {
@@ -173,11 +173,11 @@ QString BillListGrouping() {
     return BillRowGrouping();
 }
 
-QString BillListOrderClause(BillListOrder order) {
+QString BillListOrderClause(const Dialect& dialect, BillListOrder order) {
     switch (order) {
     case BillListOrder::ByCustomer:
         // Names in the order a Chinese reader expects, as on the customers page.
-        return u" Order By %1,BillCreateTime,BillIndex"_s.arg(SqliteDialect().PinyinOrder(u"BillUser"_s));
+        return u" Order By %1,BillCreateTime,BillIndex"_s.arg(dialect.PinyinOrder(u"BillUser"_s));
     case BillListOrder::ByAmount:
         return u" Order By BillSum Desc,BillCreateTime,BillIndex"_s;
     case BillListOrder::ByTime:
@@ -186,11 +186,10 @@ QString BillListOrderClause(BillListOrder order) {
     return u" Order By BillCreateTime,BillIndex"_s;
 }
 
-QString MoneyListOrderClause(MoneyListOrder order) {
+QString MoneyListOrderClause(const Dialect& dialect, MoneyListOrder order) {
     switch (order) {
     case MoneyListOrder::ByAccount:
-        return u" Order By %1,MoneyCreateTime,MoneyIndex"_s.arg(
-            SqliteDialect().PinyinOrder(u"AccountName"_s));
+        return u" Order By %1,MoneyCreateTime,MoneyIndex"_s.arg(dialect.PinyinOrder(u"AccountName"_s));
     case MoneyListOrder::ByAmount:
         return u" Order By MoneySum Desc,MoneyCreateTime,MoneyIndex"_s;
     case MoneyListOrder::ByTime:
@@ -211,25 +210,28 @@ namespace {
 
 constexpr int kListBlock = 256;
 
-QString Limit(int offset, int limit) {
-    return SqliteDialect().LimitOffset(limit, offset);
-}
-
-QString SumList(const QStringList& columns) {
+QString SumList(const Dialect& dialect, const QStringList& columns) {
     QStringList parts{u"Count(*) As RowTotal"_s};
     for (const QString& c : columns)
-        parts << u"%1 As Sum%2"_s.arg(ExactSum(c), c);
+        parts << u"%1 As Sum%2"_s.arg(ExactSum(dialect, c), c);
     return parts.join(u","_s);
 }
 
 // Any list statement: its rows counted and summed over the statement itself, read a block at
 // a time. Right for every statement; a grouped one is read whole for each block.
-ListStatements AnyList(const QString& statement, const QString& order, const QStringList& sums) {
+// The dialect outlives every list: it is the connection's, and the connection outlives its lists.
+ListStatements AnyList(const Dialect& dialect, const QString& statement, const QString& order,
+                       const QStringList& sums) {
     const QString reversed = ReversedOrder(order);
-    return {
-        u"Select %1 From (%2)"_s.arg(SumList(sums), statement),
-        [statement, order](int offset, int limit) { return statement + order + Limit(offset, limit); }, sums,
-        [statement, reversed](int offset, int limit) { return statement + reversed + Limit(offset, limit); }};
+    const Dialect* const d = &dialect;
+    return {u"Select %1 From (%2)"_s.arg(SumList(dialect, sums), statement),
+            [d, statement, order](int offset, int limit) {
+                return statement + order + d->LimitOffset(limit, offset);
+            },
+            sums,
+            [d, statement, reversed](int offset, int limit) {
+                return statement + reversed + d->LimitOffset(limit, offset);
+            }};
 }
 
 } // namespace
@@ -264,11 +266,13 @@ Result<ListRows> OpenListRows(Database& db, const ListStatements& statements) {
     return list;
 }
 
-ListStatements BillListStatements(const QString& kept, const QString& billFilter, BillListOrder order) {
+ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const QString& billFilter,
+                                  BillListOrder order) {
     const QStringList sums{u"BillSum"_s, u"BillGet"_s, u"BillOwe"_s};
-    const QString orderBy = BillListOrderClause(order);
-    const QString select = BillRowSelect();
-    if (!kept.startsWith(select)) return AnyList(kept + billFilter + BillRowGrouping(), orderBy, sums);
+    const QString orderBy = BillListOrderClause(dialect, order);
+    const QString select = BillRowSelect(dialect);
+    if (!kept.startsWith(select))
+        return AnyList(dialect, kept + billFilter + BillRowGrouping(), orderBy, sums);
     // The searches' conditions are on the bill's own columns: the bills are chosen, counted
     // and ordered without the join. Each bill's received amount is the rounded sum of its own
     // vouchers (none: 0), the figure the grouped statement gives, read from the total the
@@ -283,35 +287,42 @@ ListStatements BillListStatements(const QString& kept, const QString& billFilter
     // The footers add whole cents, one column each, rather than a figure worked out per row.
     const QString footers = u"Select Count(*) As RowTotal,%1 As SumBillSum,Sum(BillGetCents) / 100.0 "
                             "As SumBillGet,%1 - Sum(BillGetCents) / 100.0 As SumBillOwe From Bill"_s.arg(
-                                ExactSum(u"BillSum"_s)) +
+                                ExactSum(dialect, u"BillSum"_s)) +
                             where;
     return {footers,
-            [rows, orderBy](int offset, int limit) { return rows + orderBy + Limit(offset, limit); }, sums,
-            [rows, reversed](int offset, int limit) { return rows + reversed + Limit(offset, limit); }};
+            [d = &dialect, rows, orderBy](int offset, int limit) {
+                return rows + orderBy + d->LimitOffset(limit, offset);
+            },
+            sums,
+            [d = &dialect, rows, reversed](int offset, int limit) {
+                return rows + reversed + d->LimitOffset(limit, offset);
+            }};
 }
 
-ListStatements MoneyListStatements(const QString& kept, const QString& voucherFilter, MoneyListOrder order) {
+ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const QString& voucherFilter,
+                                   MoneyListOrder order) {
     // No grouping: the statement itself is counted, summed and read a block at a time.
-    return AnyList(kept + voucherFilter, MoneyListOrderClause(order),
+    return AnyList(dialect, kept + voucherFilter, MoneyListOrderClause(dialect, order),
                    {u"MoneyIn"_s, u"MoneyOut"_s, u"MoneySum"_s});
 }
 
 Result<ListRows> OpenBillList(Database& db, const QString& kept, const QString& billFilter,
                               BillListOrder order) {
-    return OpenListRows(db, BillListStatements(kept, billFilter, order));
+    return OpenListRows(db, BillListStatements(db.SqlDialect(), kept, billFilter, order));
 }
 
 Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const QString& voucherFilter,
                                MoneyListOrder order) {
-    return OpenListRows(db, MoneyListStatements(kept, voucherFilter, order));
+    return OpenListRows(db, MoneyListStatements(db.SqlDialect(), kept, voucherFilter, order));
 }
 
-ListRequest BillSearchRequest(const BillQueryInput& input, const QString& billFilter) {
-    return ListRequest::Fixed(BillQueryStatement(input, billFilter), BillQueryDescription(input));
+ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input,
+                              const QString& billFilter) {
+    return ListRequest::Fixed(BillQueryStatement(dialect, input, billFilter), BillQueryDescription(input));
 }
 
-ListRequest BillMonthRequest(QDate working) {
-    return ListRequest::Fixed(BillMonthStatement(working), BillMonthDescription(working));
+ListRequest BillMonthRequest(const Dialect& dialect, QDate working) {
+    return ListRequest::Fixed(BillMonthStatement(dialect, working), BillMonthDescription(working));
 }
 
 ListRequest MoneySearchRequest(const MoneyQueryInput& input, const QString& voucherFilter) {

@@ -18,6 +18,7 @@
 namespace tev {
 
 class Database;
+class Dialect;
 class Query;
 
 // The item of every option list that asks for no condition.
@@ -58,12 +59,12 @@ struct BillQueryInput {
 };
 
 // The select list and join of every bill search, up to "Where".
-QString BillQuerySelect();
+QString BillQuerySelect(const Dialect& dialect);
 // The full search: "{select} Where (BillIndex > 1){bill filter}" and one condition per
 // filled field, in the fixed order. Every text is searched literally.
-QString BillQueryStatement(const BillQueryInput& input, const QString& billFilter);
+QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& input, const QString& billFilter);
 // The bills created in the month of the working date.
-QString BillMonthStatement(QDate working);
+QString BillMonthStatement(const Dialect& dialect, QDate working);
 // What a search or the month list shows, in words, for the list's conditions line.
 QString BillQueryDescription(const BillQueryInput& input);
 QString BillMonthDescription(QDate working);
@@ -98,9 +99,9 @@ QString MoneyMonthDescription(QDate working);
 // The bill list's grouping (one row per bill, with what was received on it) and its orders.
 enum class BillListOrder { ByTime, ByCustomer, ByAmount };
 QString BillListGrouping();
-QString BillListOrderClause(BillListOrder order);
+QString BillListOrderClause(const Dialect& dialect, BillListOrder order);
 enum class MoneyListOrder { ByTime, ByAccount, ByAmount };
-QString MoneyListOrderClause(MoneyListOrder order);
+QString MoneyListOrderClause(const Dialect& dialect, MoneyListOrder order);
 
 // Opens a list's full statement (kept statement, salesman's filter, grouping, order) into
 // rows; a failure leaves rows closed and carries "数据库打开失败".
@@ -128,8 +129,10 @@ struct ListStatements {
 };
 // An " Order By …" clause with every term's direction turned round.
 QString ReversedOrder(const QString& orderBy);
-ListStatements BillListStatements(const QString& kept, const QString& billFilter, BillListOrder order);
-ListStatements MoneyListStatements(const QString& kept, const QString& voucherFilter, MoneyListOrder order);
+ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const QString& billFilter,
+                                  BillListOrder order);
+ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const QString& voucherFilter,
+                                   MoneyListOrder order);
 // Opens a list from its statements.
 Result<ListRows> OpenListRows(Database& db, const ListStatements& statements);
 
@@ -142,8 +145,8 @@ Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const QString&
 
 // The requests the query forms hand to the lists: the search's statement with its words, the
 // month of the working date with "本月（…）".
-ListRequest BillSearchRequest(const BillQueryInput& input, const QString& billFilter);
-ListRequest BillMonthRequest(QDate working);
+ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input, const QString& billFilter);
+ListRequest BillMonthRequest(const Dialect& dialect, QDate working);
 ListRequest MoneySearchRequest(const MoneyQueryInput& input, const QString& voucherFilter);
 ListRequest MoneyMonthRequest(QDate working);
 

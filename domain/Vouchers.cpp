@@ -1,5 +1,6 @@
 #include "domain/Vouchers.h"
 
+#include "data/Dialect.h"
 #include "domain/StoredAmounts.h"
 
 #include "rules/AmountMessage.h"
@@ -156,7 +157,8 @@ Result<VoucherPrint> PrepareVoucherPrint(Database& db, qint64 voucher) {
     VoucherPrint print;
     // The printout also names the voucher's account and says whether it is income or expense,
     // by the sign of its sum as the editors do.
-    if (!db.Select(u"Select ABS(MoneySum) As MSum,IIF(MoneySum < 0,'支出','收入') As MoneyKindText,"
+    if (!db.Select(u"Select ABS(MoneySum) As MSum,Case When MoneySum < 0 Then '支出' Else '收入' End As "
+                   u"MoneyKindText,"
                    "(Select AccountName From Account Where AccountIndex = MoneyAccount) As AccountName,* "
                    "From MoneyTable Where MoneyIndex = %1"_s.arg(voucher),
                    print.voucher))
@@ -177,10 +179,11 @@ QString VoucherCountStatement(const DocumentListOptions& options) {
     return u"Select Count(*) As RecordCount From MoneyTable"_s + VoucherListWhere(options);
 }
 
-QString VoucherPageStatement(const DocumentListOptions& options, int offset, int limit) {
+QString VoucherPageStatement(const Dialect& dialect, const DocumentListOptions& options, int offset,
+                             int limit) {
     return u"Select * From MoneyTable"_s + VoucherListWhere(options) +
-           DocumentOrderClause(u"Money"_s, options.sortField, options.sortDirection) +
-           u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
+           DocumentOrderClause(dialect, u"Money"_s, options.sortField, options.sortDirection) +
+           dialect.LimitOffset(limit, offset);
 }
 
 Result<int> CountVouchers(Database& db, const DocumentListOptions& options) {
@@ -191,7 +194,7 @@ Result<int> CountVouchers(Database& db, const DocumentListOptions& options) {
 
 Result<ResultSet> VoucherPage(Database& db, const DocumentListOptions& options, int offset, int limit) {
     ResultSet rs;
-    if (!db.Select(VoucherPageStatement(options, offset, limit), rs))
+    if (!db.Select(VoucherPageStatement(db.SqlDialect(), options, offset, limit), rs))
         return Outcome::Fail(u"获取财务单据时出错"_s, db);
     return rs;
 }

@@ -101,7 +101,8 @@ QString VoucherListWhere(const DocumentListOptions& options);
 // "Select Count(*) …" of the list.
 QString VoucherCountStatement(const DocumentListOptions& options);
 // One screen page of the list, in list order.
-QString VoucherPageStatement(const DocumentListOptions& options, int offset, int limit);
+QString VoucherPageStatement(const Dialect& dialect, const DocumentListOptions& options, int offset,
+                             int limit);
 // The number of vouchers of the list and one screen page of them; a failure carries
 // "获取财务单据时出错".
 Result<int> CountVouchers(Database& db, const DocumentListOptions& options);

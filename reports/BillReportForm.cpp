@@ -77,7 +77,7 @@ BillQueryInput TFormBillReport::Input() const {
 
 void TFormBillReport::ActionYesExecute() {
     if (!AmountsValid()) return;
-    RunAndClose(BillSearchRequest(Input(), BillFilter), true);
+    RunAndClose(BillSearchRequest(Db().SqlDialect(), Input(), BillFilter), true);
 }
 
 void TFormBillReport::ActionCancelExecute() {
@@ -85,7 +85,7 @@ void TFormBillReport::ActionCancelExecute() {
 }
 
 void TFormBillReport::Button1Click() {
-    RunAndClose(BillMonthRequest(TheShell().WorkingDate()), true);
+    RunAndClose(BillMonthRequest(Db().SqlDialect(), TheShell().WorkingDate()), true);
 }
 
 } // namespace tev

@@ -242,9 +242,9 @@ QString BillReportList::Grouping() const {
 
 QString BillReportList::OrderClause() const {
     const QString order = ComboBox2->currentText();
-    return BillListOrderClause(order == u"按客户排"_s ? BillListOrder::ByCustomer
-                               : order == kByAmount   ? BillListOrder::ByAmount
-                                                      : BillListOrder::ByTime);
+    return BillListOrderClause(Db().SqlDialect(), order == u"按客户排"_s ? BillListOrder::ByCustomer
+                                                  : order == kByAmount   ? BillListOrder::ByAmount
+                                                                         : BillListOrder::ByTime);
 }
 
 Result<ListRows> BillReportList::OpenRows(const QString& kept) const {
@@ -342,9 +342,9 @@ QString MoneyReportList::Filter() const {
 
 QString MoneyReportList::OrderClause() const {
     const QString order = ComboBox9->currentText();
-    return MoneyListOrderClause(order == u"按帐户排"_s ? MoneyListOrder::ByAccount
-                                : order == kByAmount   ? MoneyListOrder::ByAmount
-                                                       : MoneyListOrder::ByTime);
+    return MoneyListOrderClause(Db().SqlDialect(), order == u"按帐户排"_s ? MoneyListOrder::ByAccount
+                                                   : order == kByAmount   ? MoneyListOrder::ByAmount
+                                                                          : MoneyListOrder::ByTime);
 }
 
 Result<ListRows> MoneyReportList::OpenRows(const QString& kept) const {

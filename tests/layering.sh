@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers hold: message boxes, file dialogs, the desktop shell and the system clock are
-# reached only through the window seam's Qt implementation; Qt SQL only inside data/.
+# reached only through the window seam's Qt implementation; Qt SQL only inside data/; the
+# engine's particulars only in its dialect.
 set -u
 src="$1"
 cd "$src" || exit 1
@@ -51,6 +52,16 @@ done
 hits=$(grep -rnE '#include <Q(Widget|Dialog|Application|Label|PushButton|ComboBox|LineEdit|TableView|MainWindow|MessageBox|FileDialog|Action|Menu)\b|#include <QtWidgets' rules data domain report_engine --include='*.cpp' --include='*.h')
 if [ -n "$hits" ]; then
     echo "widgets below the ground floor:"
+    echo "$hits"
+    fail=1
+fi
+# The domain spells nothing of one engine: pinyin ordering, row limits, the engine's own
+# functions and its dialect object all come from the connection's dialect (db.SqlDialect()).
+# Words in statement texts are matched inside string literals, so prose in comments passes.
+hits=$( (grep -rnE '"[^"]*(Collate |Limit |LIMIT |IIF\()' domain --include='*.cpp' --include='*.h'
+         grep -rnE 'SqliteDialect' domain --include='*.cpp' --include='*.h' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//') 2>/dev/null)
+if [ -n "$hits" ]; then
+    echo "an engine's particulars in the domain:"
     echo "$hits"
     fail=1
 fi

@@ -2,6 +2,7 @@
 // by row in the order by customer, date and number (the definition of the figures), whatever
 // order the list shows; the edge cases with their literal points; the figures.
 
+#include "data/Dialect.h"
 #include "tests/domain/DomainFixture.h"
 
 #include "domain/Analysis.h"
@@ -137,7 +138,7 @@ protected:
             "VALUES (2, '', ?, ?, '2024-03-01', (SELECT Max(BillIndex) FROM Bill))"_s,
             {sum, sum});
     }
-    static QString Kept() { return BillQuerySelect() + u" Where (BillIndex > 1)"_s; }
+    static QString Kept() { return BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s; }
     // The list as the page shows it, in one of its orders.
     std::shared_ptr<RowSource> List(BillListOrder order) {
         Result<ListRows> list = OpenBillList(db, Kept(), {}, order);

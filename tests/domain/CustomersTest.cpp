@@ -109,11 +109,12 @@ TEST_F(CustomersTest, SetBasedListMatchesTheJoinStatement) {
                 for (int direction : {0, 1}) {
                     CustomerListOptions o{filter, s, field, direction};
                     ResultSet reference;
-                    ASSERT_TRUE(db.Select(
-                        u"Select Distinct Customer.* From (Customer Left Join Bill on "
-                        "Customer.CustomerName = Bill.BillUser) Where (CustomerIndex > 1)"_s +
-                            filter + CustomerSearchFilter(s) + CustomerOrderClause(field, direction),
-                        reference))
+                    ASSERT_TRUE(
+                        db.Select(u"Select Distinct Customer.* From (Customer Left Join Bill on "
+                                  "Customer.CustomerName = Bill.BillUser) Where (CustomerIndex > 1)"_s +
+                                      filter + CustomerSearchFilter(s) +
+                                      CustomerOrderClause(db.SqlDialect(), field, direction),
+                                  reference))
                         << db.LastError().toStdString();
                     QList<qint64> expected;
                     for (reference.First(); !reference.Eof(); reference.Next())
@@ -145,10 +146,10 @@ TEST_F(CustomersTest, SumsAndPeriodTestUseTheCoveringIndexes) {
     period.start = QDate(2024, 3, 1);
     period.end = QDate(2024, 3, 31);
     const QString statements[] = {
-        CustomerBillSumStatement(u"张三"_s, QDate(2024, 3, 15)),
-        CustomerPaidStatement(u"张三"_s, QDate(2024, 3, 15)),
+        CustomerBillSumStatement(db.SqlDialect(), u"张三"_s, QDate(2024, 3, 15)),
+        CustomerPaidStatement(db.SqlDialect(), u"张三"_s, QDate(2024, 3, 15)),
         CustomerCountStatement(CustomerListOptions{{}, period, 0, 1}),
-        CustomerPageStatement(CustomerListOptions{{}, period, 1, 0}, 30, 15),
+        CustomerPageStatement(db.SqlDialect(), CustomerListOptions{{}, period, 1, 0}, 30, 15),
     };
     for (const QString& sql : statements) {
         ResultSet plan;

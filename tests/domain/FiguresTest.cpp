@@ -108,7 +108,7 @@ protected:
             if (v.bill) billUnits[v.bill] += v.units;
 
         // The bills: the tile, the printout, the list (row and footers), the grouped statement.
-        const QString kept = BillRowSelect() + u" Where (BillIndex > 1)"_s;
+        const QString kept = BillRowSelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s;
         Result<ListRows> list = OpenBillList(db, kept, {}, BillListOrder::ByTime);
         ASSERT_TRUE(list) << list.Text().toStdString();
         ASSERT_EQ(list.value.count, int(bills.size()));

@@ -2,6 +2,7 @@
 // figures page and the charts as the boxes choose them, negative values in bars and slices,
 // and every page printed through the preview.
 
+#include "data/Dialect.h"
 #include "tests/ui/DocumentFixture.h"
 
 #include "app/MainForm.h"
@@ -36,7 +37,7 @@ namespace {
 class AnalysisWindowTest : public tevtest::DocumentFixture {
 protected:
     BillReportList* Bills() const { return static_cast<BillReportList*>(FormMain->BillReport); }
-    static QString Kept() { return BillQuerySelect() + u" Where (BillIndex > 1)"_s; }
+    static QString Kept() { return BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s; }
 };
 
 TEST_F(AnalysisWindowTest, SalesmanAndNoListAreToldWhy) {

@@ -2,6 +2,7 @@
 // rows the report list then shows, the checks of the amount range, the month search, the
 // reset at every showing, cancelling, and what a salesman is offered and finds.
 
+#include "data/Dialect.h"
 #include "tests/ui/DocumentFixture.h"
 
 #include "reports/BillReportForm.h"
@@ -18,7 +19,7 @@ using namespace tev;
 
 namespace {
 
-const QString kBillBase = BillQuerySelect() + u" Where (BillIndex > 1)"_s;
+const QString kBillBase = BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s;
 const QString kMoneyBase = MoneyQuerySelect();
 
 // A search with only the fields the case sets.
@@ -196,7 +197,7 @@ TEST_F(QueryFormsTest, BillFieldsBecomeConditionsInTheirOrderAndFindTheirRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString sql = BillQueryStatement(c.in, {});
+        const QString sql = BillQueryStatement(SqliteDialect(), c.in, {});
         EXPECT_EQ(sql, kBillBase + c.conditions);
         FormMain->RunBillReport(ListRequest::Fixed(sql));
         EXPECT_EQ(BillRows(), c.rows);
@@ -442,8 +443,9 @@ TEST_F(QueryFormsTest, EveryShowingStartsAfresh) {
 }
 
 TEST_F(QueryFormsTest, MonthSearchIgnoresTheFieldsAndTakesTheWorkingMonth) {
-    EXPECT_EQ(BillMonthStatement(QDate(2024, 2, 10)),
-              BillQuerySelect() + u" Where (BillCreateTime Between #2024-2-1# And #2024-2-29#)"_s);
+    EXPECT_EQ(BillMonthStatement(SqliteDialect(), QDate(2024, 2, 10)),
+              BillQuerySelect(SqliteDialect()) +
+                  u" Where (BillCreateTime Between #2024-2-1# And #2024-2-29#)"_s);
     EXPECT_EQ(MoneyMonthStatement(QDate(2023, 12, 31)),
               MoneyQuerySelect() + u" And (MoneyCreateTime Between #2023-12-1# And #2023-12-31#)"_s);
 
@@ -453,7 +455,7 @@ TEST_F(QueryFormsTest, MonthSearchIgnoresTheFieldsAndTakesTheWorkingMonth) {
         EXPECT_EQ(f->result(), QDialog::Accepted);
     });
     Bills()->SpeedButton3->click();
-    EXPECT_EQ(Bills()->SavedStatement(), BillMonthStatement(workingDate));
+    EXPECT_EQ(Bills()->SavedStatement(), BillMonthStatement(SqliteDialect(), workingDate));
     EXPECT_EQ(BillRows(), QStringList({u"XS1"_s, u"CG2"_s, u"XS2"_s}));
     EXPECT_EQ(FormMain->PageControl1->currentIndex(), int(TFormMain::BillReportPage));
     EXPECT_EQ(Bills()->Conditions(), u"本月（2024年3月）业务单据"_s);

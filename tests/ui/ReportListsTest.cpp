@@ -1,6 +1,7 @@
 // The two report list pages: running a statement with the salesman's filter, grouping and
 // order, the footers, a refused statement, opening a document by double-click, printing.
 
+#include "data/Dialect.h"
 #include "tests/ui/DocumentFixture.h"
 
 #include "bills/BuySellForm.h"
@@ -131,7 +132,8 @@ TEST_F(ReportListsTest, OneRowPerBillWithReceivedOwedAndFooters) {
     EXPECT_FALSE(TextColour(g, 1, u"BillOwe"_s).isValid());
 
     // A search's statement is read without the join: the same rows and figures.
-    FormMain->RunBillReport(ListRequest::Fixed(BillQuerySelect() + u" Where (BillIndex > 1)"_s));
+    FormMain->RunBillReport(
+        ListRequest::Fixed(BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s));
     EXPECT_EQ(Column(g, u"BillGet"_s), QStringList({u"550.33"_s, u"0"_s}));
     EXPECT_EQ(Column(g, u"BillOwe"_s), QStringList({u"449.67"_s, u"-800"_s}));
     for (const auto& f : footers)
@@ -284,7 +286,8 @@ TEST_F(ReportListsTest, TwoHundredThousandBillsAreReadWhereTheyLie) {
     ASSERT_EQ(count.toInt(), 200000);
 
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    FormMain->RunBillReport(ListRequest::Fixed(BillQuerySelect() + u" Where (BillIndex > 1)"_s));
+    FormMain->RunBillReport(
+        ListRequest::Fixed(BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s));
     TDataGrid* g = Bills()->DBGridEh2;
     ASSERT_EQ(g->RowCount(), 200000);
     EXPECT_EQ(g->FooterText(u"BillCreateTime"_s), u"共200000条"_s);
@@ -303,7 +306,7 @@ TEST_F(ReportListsTest, TwoHundredThousandBillsAreReadWhereTheyLie) {
     for (int order = 0; order < 3; ++order) {
         Bills()->ComboBox2->setCurrentIndex(order);
         Bills()->ComboBox2Change();
-        const QString ordered = grouped + BillListOrderClause(BillListOrder(order));
+        const QString ordered = grouped + BillListOrderClause(SqliteDialect(), BillListOrder(order));
         for (const int row : {199999, 100001}) {
             EXPECT_EQ(
                 g->CellText(row, u"BillSerial"_s),
