@@ -119,7 +119,8 @@ std::optional<PowerRow> TFormLogin::AskPassword(const QString& caption, const QS
 }
 
 void TFormLogin::ActionLoginExecute() {
-    const std::optional<PowerRow> row = AskPassword(u"系统登录"_s, u"请输入登录密码"_s, ComboBox1->currentText());
+    const std::optional<PowerRow> row =
+        AskPassword(u"系统登录"_s, u"请输入登录密码"_s, ComboBox1->currentText());
     if (!row) return;
     CurrentRole = row->role;
     CurrentUser = row->name;

@@ -49,7 +49,8 @@ protected:
 private:
     // Asks for the password of the Power row of powerName behind '#' and checks it: the row
     // when it matches; nothing when the prompt was cancelled or the check failed (said).
-    std::optional<PowerRow> AskPassword(const QString& caption, const QString& prompt, const QString& powerName);
+    std::optional<PowerRow> AskPassword(const QString& caption, const QString& prompt,
+                                        const QString& powerName);
 };
 
 } // namespace tev

@@ -4,17 +4,17 @@
 // FOLDER keeps the two bulk databases between runs (made when missing): 1,000 customers with
 // 100,000 bills and 100,000 vouchers, and 10,000 customers with 1,000,000 of each.
 
-#include "bench/BenchApp.h"
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
-#include "tools/DemoData.h"
+#include "bench/BenchApp.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "domain/Analysis.h"
 #include "domain/Reports.h"
 #include "reports/AnalysisForm.h"
 #include "reports/ReportLists.h"
+#include "tools/DemoData.h"
 #include "ui/Globals.h"
 
 #include <QApplication>
@@ -57,8 +57,8 @@ void Bench(const QString& path, int repeats) {
     db.Select(u"Select (Select Count(*) From Customer) As C, (Select Count(*) From Bill) As B, "
               "(Select Count(*) From MoneyTable) As V"_s,
               rs);
-    std::printf("\n%s: %lld customers, %lld bills, %lld vouchers\n", qUtf8Printable(path), rs.AsInteger(u"C"_s) - 1,
-                rs.AsInteger(u"B"_s) - 1, rs.AsInteger(u"V"_s) - 1);
+    std::printf("\n%s: %lld customers, %lld bills, %lld vouchers\n", qUtf8Printable(path),
+                rs.AsInteger(u"C"_s) - 1, rs.AsInteger(u"B"_s) - 1, rs.AsInteger(u"V"_s) - 1);
     FormMain->SetWorkingDate(QDate(2026, 12, 10));
 
     // The every-bill list on its page, as "查找单据" leaves it.
@@ -102,49 +102,55 @@ void Bench(const QString& path, int repeats) {
     const double pass = passes[passes.size() / 2];
     RatioRow("one pass: every row of the list read in order", pass, pass);
     RatioRow("经营报表: window opened, figures and four charts", opens[opens.size() / 2], pass);
-    std::printf("  %-52s %6.2fx (each showing against the pass just before it)\n", "  median ratio of the pairs",
-                ratios[ratios.size() / 2]);
-    RatioRow("every cell of every row read", MedianMs(repeats, [&] {
-            Result<ListRows> opened = OpenListRows(db, st);
-            if (!opened) return;
-            const auto rows = opened.value.rows;
-            const int columns = int(rows->Columns().size());
-            for (int r = 0; r < opened.value.count; ++r)
-                for (int c = 0; c < columns; ++c)
-                    rows->Value(r, c);
-        }),
-        pass);
-    RatioRow("the four charts drawn as pictures", MedianMs(repeats,
-                                                    [&] {
-                                                        for (QChartView* chart : FormAnalysis->Charts)
-                                                            chart->grab();
-                                                    }),
-        pass);
-    RatioRow("another measure on every chart (no pass)", MedianMs(repeats,
-                                                           [&] {
-                                                               for (QComboBox* box :
-                                                                    {FormAnalysis->ComboBox2, FormAnalysis->ComboBox3,
-                                                                     FormAnalysis->ComboBox5, FormAnalysis->ComboBox6})
-                                                                   box->setCurrentIndex((box->currentIndex() + 1) % 5);
-                                                           }),
-        pass);
-    RatioRow("pie instead of bars, all four charts", MedianMs(repeats,
-                                                       [&] {
-                                                           FormAnalysis->ComboBox1->setCurrentIndex(
-                                                               1 - FormAnalysis->ComboBox1->currentIndex());
-                                                       }),
-        pass);
-    RatioRow("another period for the company chart (one pass)", MedianMs(repeats,
-                                                                  [&] {
-                                                                      QComboBox* b = FormAnalysis->ComboBox7;
-                                                                      b->setCurrentIndex((b->currentIndex() + 1) % 3);
-                                                                  }),
-        pass);
+    std::printf("  %-52s %6.2fx (each showing against the pass just before it)\n",
+                "  median ratio of the pairs", ratios[ratios.size() / 2]);
+    RatioRow("every cell of every row read",
+             MedianMs(repeats,
+                      [&] {
+                          Result<ListRows> opened = OpenListRows(db, st);
+                          if (!opened) return;
+                          const auto rows = opened.value.rows;
+                          const int columns = int(rows->Columns().size());
+                          for (int r = 0; r < opened.value.count; ++r)
+                              for (int c = 0; c < columns; ++c)
+                                  rows->Value(r, c);
+                      }),
+             pass);
+    RatioRow("the four charts drawn as pictures",
+             MedianMs(repeats,
+                      [&] {
+                          for (QChartView* chart : FormAnalysis->Charts)
+                              chart->grab();
+                      }),
+             pass);
+    RatioRow("another measure on every chart (no pass)",
+             MedianMs(repeats,
+                      [&] {
+                          for (QComboBox* box : {FormAnalysis->ComboBox2, FormAnalysis->ComboBox3,
+                                                 FormAnalysis->ComboBox5, FormAnalysis->ComboBox6})
+                              box->setCurrentIndex((box->currentIndex() + 1) % 5);
+                      }),
+             pass);
+    RatioRow("pie instead of bars, all four charts",
+             MedianMs(repeats,
+                      [&] {
+                          FormAnalysis->ComboBox1->setCurrentIndex(1 -
+                                                                   FormAnalysis->ComboBox1->currentIndex());
+                      }),
+             pass);
+    RatioRow("another period for the company chart (one pass)",
+             MedianMs(repeats,
+                      [&] {
+                          QComboBox* b = FormAnalysis->ComboBox7;
+                          b->setCurrentIndex((b->currentIndex() + 1) % 3);
+                      }),
+             pass);
     const BillAnalysis& a = FormAnalysis->Analysis();
-    std::printf("  groups: %zu salesmen, %zu kinds, %zu states, %zu customers; receivable %.0f, payable %.0f\n",
-                a.columns[size_t(BillGroup::Salesman)].groups.size(), a.columns[size_t(BillGroup::Reason)].groups.size(),
-                a.columns[size_t(BillGroup::State)].groups.size(), a.columns[size_t(BillGroup::Customer)].groups.size(),
-                a.figures.receivable, a.figures.payable);
+    std::printf(
+        "  groups: %zu salesmen, %zu kinds, %zu states, %zu customers; receivable %.0f, payable %.0f\n",
+        a.columns[size_t(BillGroup::Salesman)].groups.size(),
+        a.columns[size_t(BillGroup::Reason)].groups.size(), a.columns[size_t(BillGroup::State)].groups.size(),
+        a.columns[size_t(BillGroup::Customer)].groups.size(), a.figures.receivable, a.figures.payable);
     ShareDM->ADOConnection1.Close();
 }
 

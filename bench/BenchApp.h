@@ -5,9 +5,9 @@
 #include "app/Forms.h"
 #include "app/ShareDM.h"
 #include "bench/BenchUi.h"
-#include "tools/DemoData.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
+#include "tools/DemoData.h"
 #include "ui/Globals.h"
 
 #include <QCoreApplication>
@@ -42,7 +42,8 @@ public:
 // A bulk database at path, made under another name first when it is missing.
 inline bool MakeBulkDatabase(const QString& path, int customers, int bills, int vouchers) {
     if (QFile::exists(path)) return true;
-    std::printf("making %s (%d customers, %d bills, %d vouchers)…\n", qUtf8Printable(path), customers, bills, vouchers);
+    std::printf("making %s (%d customers, %d bills, %d vouchers)…\n", qUtf8Printable(path), customers, bills,
+                vouchers);
     QString error;
     const QString partial = path + QStringLiteral(".new");
     QFile::remove(partial);
@@ -85,8 +86,8 @@ inline bool OpenProgramDatabase(const QString& path) {
         return false;
     }
     if (version != Database::SchemaVersion)
-        std::printf("upgraded %s from version %d to %d in %lld ms (the kept copy included)\n", qUtf8Printable(path),
-                    version, Database::SchemaVersion, qint64(upgrade.elapsed()));
+        std::printf("upgraded %s from version %d to %d in %lld ms (the kept copy included)\n",
+                    qUtf8Printable(path), version, Database::SchemaVersion, qint64(upgrade.elapsed()));
     return true;
 }
 

@@ -21,7 +21,9 @@ public:
         return false;
     }
     int ShowModal(QDialog*) override { return QDialog::Rejected; }
-    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return saveTarget; }
+    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return saveTarget;
+    }
     QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     bool OpenUrl(const QUrl&) override { return false; }
     QDate Today() override { return today; }

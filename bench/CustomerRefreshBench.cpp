@@ -3,10 +3,10 @@
 // The database is made with "tevrano-makedb --bulk CUSTOMERS BILLS VOUCHERS PATH". The working
 // date is the latest bill date, so every document counts in the sums.
 
-#include "bench/BenchApp.h"
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
+#include "bench/BenchApp.h"
 #include "cards/CustomerCards.h"
 #include "customers/CustomerForm3.h"
 #include "ui/Globals.h"

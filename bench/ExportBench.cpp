@@ -5,10 +5,10 @@
 // opened, so the file given is never written. Run it once per database: the peak is the
 // process's own.
 
-#include "bench/BenchApp.h"
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
+#include "bench/BenchApp.h"
 #include "domain/Reports.h"
 #include "reports/ReportLists.h"
 #include "ui/Globals.h"
@@ -29,9 +29,7 @@
 using namespace Qt::StringLiterals;
 using namespace tev;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     // Offscreen unless told otherwise (under Xvfb the progress window can be looked at).
@@ -67,7 +65,8 @@ int main(int argc, char** argv) {
     auto* bills = static_cast<BillReportList*>(FormMain->BillReport);
     const int rows = bills->DBGridEh2->RowCount();
     std::printf("%s: every-bill list, %d rows; rss before the export %.1f MB, peak so far %.1f MB\n",
-                qUtf8Printable(QFileInfo(args[1]).fileName()), rows, bench::StatusMb("VmRSS:"), bench::StatusMb("VmHWM:"));
+                qUtf8Printable(QFileInfo(args[1]).fileName()), rows, bench::StatusMb("VmRSS:"),
+                bench::StatusMb("VmHWM:"));
     QElapsedTimer t;
     t.start();
     const QString written = ExportGridToExcel(bills->DBGridEh2);

@@ -9,9 +9,9 @@
 
 #include "bench/BenchSupport.h"
 #include "data/Database.h"
-#include "tools/DemoData.h"
 #include "data/Schema.h"
 #include "domain/Users.h"
+#include "tools/DemoData.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -46,7 +46,6 @@ std::vector<double> Time(int repeats, const std::function<bool(int)>& run) {
     std::sort(ms.begin(), ms.end());
     return ms;
 }
-
 
 qint64 Count(Database& db, const QString& sql, const QVariantList& args = {}) {
     ResultSet rs;
@@ -146,7 +145,7 @@ int main(int argc, char** argv) {
                 bench::Median(pass));
     std::printf("rename and hand-over (%d, %d, %d rows) min %8.1f ms   median %8.1f ms\n", moved.customers,
                 moved.bills, moved.vouchers, hand.front(), bench::Median(hand));
-    std::printf("hand-over / pass over the bills: %.2f (medians of %d)\n", bench::Median(hand) / bench::Median(pass),
-                repeats);
+    std::printf("hand-over / pass over the bills: %.2f (medians of %d)\n",
+                bench::Median(hand) / bench::Median(pass), repeats);
     return 0;
 }

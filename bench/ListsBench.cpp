@@ -4,17 +4,17 @@
 // FOLDER keeps the two bulk databases between runs (made when missing): 1,000 customers with
 // 100,000 bills and 100,000 vouchers, and 10,000 customers with 1,000,000 of each.
 
-#include "bench/BenchApp.h"
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
+#include "bench/BenchApp.h"
 #include "cards/AccountCards.h"
 #include "cards/CustomerCards.h"
-#include "tools/DemoData.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "domain/Reports.h"
 #include "reports/ReportLists.h"
+#include "tools/DemoData.h"
 #include "ui/Globals.h"
 
 #include <QApplication>
@@ -57,8 +57,8 @@ void Measure(const QString& path, int repeats) {
     };
     const double billPass = MedianMs(repeats, [&] { scalar(u"Select Sum(BillSum) From Bill"_s); });
     const double moneyPass = MedianMs(repeats, [&] { scalar(u"Select Sum(MoneySum) From MoneyTable"_s); });
-    std::printf("  one pass: Sum(BillSum) %.1f ms, Sum(MoneySum) %.1f ms   rss %.1f MB\n", billPass, moneyPass,
-                bench::ResidentMb());
+    std::printf("  one pass: Sum(BillSum) %.1f ms, Sum(MoneySum) %.1f ms   rss %.1f MB\n", billPass,
+                moneyPass, bench::ResidentMb());
 
     const QDate working = FormMain->WorkingDate();
     struct List {
@@ -77,26 +77,29 @@ void Measure(const QString& path, int repeats) {
                     : MoneyListStatements(db.SqlDialect(), l.kept, {}, MoneyListOrder::ByTime);
         const double pass = l.bills ? billPass : moneyPass;
         std::printf(" %s\n", l.name);
-        RatioRow("first screen (a block of 256 rows)", MedianMs(repeats, [&] { scalar(st.page(0, 256)); }), pass);
-        RatioRow("footers (count and sums, one statement)", MedianMs(repeats, [&] { scalar(st.aggregate); }), pass);
+        RatioRow("first screen (a block of 256 rows)", MedianMs(repeats, [&] { scalar(st.page(0, 256)); }),
+                 pass);
+        RatioRow("footers (count and sums, one statement)", MedianMs(repeats, [&] { scalar(st.aggregate); }),
+                 pass);
         int count = 0;
         RatioRow("opened: footers and first screen",
-            MedianMs(repeats,
-                   [&] {
-                       Result<ListRows> opened = OpenListRows(db, st);
-                       count = opened ? opened.value.count : -1;
-                   }),
-            pass);
+                 MedianMs(repeats,
+                          [&] {
+                              Result<ListRows> opened = OpenListRows(db, st);
+                              count = opened ? opened.value.count : -1;
+                          }),
+                 pass);
         Result<ListRows> opened = OpenListRows(db, st);
         if (opened && count > 0) {
             const auto rows = opened.value.rows;
             RatioRow("scrolled to the last row", MedianMs(1, [&] { rows->Value(count - 1, 0); }), pass);
-            RatioRow("every row read in order (printing, export)", MedianMs(1,
-                                                                     [&] {
-                                                                         for (int r = 0; r < count; ++r)
-                                                                             rows->Value(r, 0);
-                                                                     }),
-                pass);
+            RatioRow("every row read in order (printing, export)",
+                     MedianMs(1,
+                              [&] {
+                                  for (int r = 0; r < count; ++r)
+                                      rows->Value(r, 0);
+                              }),
+                     pass);
         }
         std::printf("  rows: %d\n", count);
     }
@@ -108,9 +111,11 @@ void Measure(const QString& path, int repeats) {
     FormMain->RunMoneyReport(ListRequest::Fixed(MoneyQuerySelect()));
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
     std::printf(" a save (every view refreshed)\n");
-    RatioRow("both lists kept, off screen", MedianMs(repeats, [&] { FormMain->RefreshAllViews(); }), billPass);
+    RatioRow("both lists kept, off screen", MedianMs(repeats, [&] { FormMain->RefreshAllViews(); }),
+             billPass);
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    RatioRow("the every-bill list on screen", MedianMs(repeats, [&] { FormMain->RefreshAllViews(); }), billPass);
+    RatioRow("the every-bill list on screen", MedianMs(repeats, [&] { FormMain->RefreshAllViews(); }),
+             billPass);
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
 
     std::printf(" card pages\n");
@@ -135,7 +140,8 @@ int main(int argc, char** argv) {
     bench::BenchUi ui;
     const bench::BenchForms forms(ui);
     CurrentRole = u"总经理"_s;
-    std::printf("median of %d; ratios to one pass over the list's own table; rss = resident memory\n", repeats);
+    std::printf("median of %d; ratios to one pass over the list's own table; rss = resident memory\n",
+                repeats);
     for (const QString& path : databases)
         Measure(path, repeats);
     return 0;

@@ -11,10 +11,10 @@
 // data, measured in the same run; the time to the first page runs the button's whole way, from
 // the click to the first page of the preview painted into an image.
 
-#include "bench/BenchApp.h"
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
+#include "bench/BenchApp.h"
 #include "cards/AccountCards.h"
 #include "cards/CustomerCards.h"
 #include "domain/MonthReports.h"
@@ -66,7 +66,6 @@ public:
     int pages = 0;
     bool painted = false;
 };
-
 
 void Print(const char* what, double ms, const QString& note = {}) {
     std::printf("%-58s %9.1f ms   %s\n", what, ms, qUtf8Printable(note));

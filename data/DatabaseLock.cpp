@@ -99,9 +99,9 @@ bool DatabaseLock::Take(const QString& databasePath, QString* refusal) {
         const QDateTime since = QFileInfo(path).lastModified();
         *refusal = u"数据库已被另一个正在运行的本软件使用：%1\n"
                    "计算机：%2，程序：%3（进程号 %4），自 %5 起。\n"
-                   "请先关闭那个程序，再启动本软件。"_s
-                       .arg(file, holder->host, holder->program, QString::number(holder->pid),
-                            since.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+                   "请先关闭那个程序，再启动本软件。"_s.arg(file, holder->host, holder->program,
+                                                            QString::number(holder->pid),
+                                                            since.toString(u"yyyy-MM-dd HH:mm:ss"_s));
     } else if (lock->error() == QLockFile::LockFailedError) {
         *refusal = u"数据库已被另一个正在运行的本软件使用：%1\n请先关闭那个程序，再启动本软件。"_s.arg(file);
     } else if (lock->error() == QLockFile::PermissionError) {

@@ -42,19 +42,24 @@ const std::vector<MigrationStep>& MigrationSteps() {
                  "CREATE TRIGGER AccountMonthInsert AFTER INSERT ON MoneyTable "
                  "WHEN NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL BEGIN "
                  "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (NEW.MoneyAccount, "
-                 "substr(NEW.MoneyCreateTime, 1, 7), coalesce(CAST(round(NEW.MoneySum * 10000) AS INTEGER), 0)) "
+                 "substr(NEW.MoneyCreateTime, 1, 7), coalesce(CAST(round(NEW.MoneySum * 10000) AS INTEGER), "
+                 "0)) "
                  "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END",
                  "CREATE TRIGGER AccountMonthDelete AFTER DELETE ON MoneyTable "
                  "WHEN OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL BEGIN "
-                 "UPDATE AccountMonth SET Units = Units - coalesce(CAST(round(OLD.MoneySum * 10000) AS INTEGER), 0) "
-                 "WHERE MoneyAccount = OLD.MoneyAccount AND MonthStart = substr(OLD.MoneyCreateTime, 1, 7); END",
+                 "UPDATE AccountMonth SET Units = Units - coalesce(CAST(round(OLD.MoneySum * 10000) AS "
+                 "INTEGER), 0) "
+                 "WHERE MoneyAccount = OLD.MoneyAccount AND MonthStart = substr(OLD.MoneyCreateTime, 1, 7); "
+                 "END",
                  "CREATE TRIGGER AccountMonthUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
                  "ON MoneyTable BEGIN "
-                 "UPDATE AccountMonth SET Units = Units - coalesce(CAST(round(OLD.MoneySum * 10000) AS INTEGER), 0) "
+                 "UPDATE AccountMonth SET Units = Units - coalesce(CAST(round(OLD.MoneySum * 10000) AS "
+                 "INTEGER), 0) "
                  "WHERE OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL "
                  "AND MoneyAccount = OLD.MoneyAccount AND MonthStart = substr(OLD.MoneyCreateTime, 1, 7); "
                  "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT NEW.MoneyAccount, "
-                 "substr(NEW.MoneyCreateTime, 1, 7), coalesce(CAST(round(NEW.MoneySum * 10000) AS INTEGER), 0) "
+                 "substr(NEW.MoneyCreateTime, 1, 7), coalesce(CAST(round(NEW.MoneySum * 10000) AS INTEGER), "
+                 "0) "
                  "WHERE NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL "
                  "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END",
                  // The vouchers of one month by account without reading their rows.
@@ -80,33 +85,41 @@ const std::vector<MigrationStep>& MigrationSteps() {
              // Sets both totals from the exact total given; the cents are rounded as the engine's
              // Round rounds amounts, halves to the even cent.
              const auto set = [](const QString& total) {
-                 return u"BillGetUnits = %1, BillGetCents = %1 / 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 = 50 "
-                        "AND (%1 / 100) % 2 <> 0) THEN 1 WHEN %1 % 100 < -50 OR (%1 % 100 = -50 AND (%1 / 100) "
+                 return u"BillGetUnits = %1, BillGetCents = %1 / 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 "
+                        u"= 50 "
+                        "AND (%1 / 100) % 2 <> 0) THEN 1 WHEN %1 % 100 < -50 OR (%1 % 100 = -50 AND (%1 / "
+                        "100) "
                         "% 2 <> 0) THEN -1 ELSE 0 END"_s.arg(u"(%1)"_s.arg(total));
              };
              const QString fromVouchers =
-                 u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(units.arg(u"MoneyTable"_s));
+                 u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(
+                     units.arg(u"MoneyTable"_s));
              const QStringList statements = {
                  u"ALTER TABLE Bill ADD COLUMN BillGetUnits INTEGER NOT NULL DEFAULT 0"_s,
                  u"ALTER TABLE Bill ADD COLUMN BillGetCents INTEGER NOT NULL DEFAULT 0"_s,
                  u"CREATE TRIGGER BillGetInsert AFTER INSERT ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                 "WHERE BillIndex = NEW.MoneyBill; END"_s.arg(set(u"BillGetUnits + "_s + units.arg(u"NEW"_s))),
+                 "WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
+                     set(u"BillGetUnits + "_s + units.arg(u"NEW"_s))),
                  u"CREATE TRIGGER BillGetDelete AFTER DELETE ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                 "WHERE BillIndex = OLD.MoneyBill; END"_s.arg(set(u"BillGetUnits - "_s + units.arg(u"OLD"_s))),
+                 "WHERE BillIndex = OLD.MoneyBill; END"_s.arg(
+                     set(u"BillGetUnits - "_s + units.arg(u"OLD"_s))),
                  u"CREATE TRIGGER BillGetUpdate AFTER UPDATE OF MoneyBill, MoneySum ON MoneyTable BEGIN "
                  "UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill; "
                  "UPDATE Bill SET %2 WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
-                     set(u"BillGetUnits - "_s + units.arg(u"OLD"_s)), set(u"BillGetUnits + "_s + units.arg(u"NEW"_s))),
+                     set(u"BillGetUnits - "_s + units.arg(u"OLD"_s)),
+                     set(u"BillGetUnits + "_s + units.arg(u"NEW"_s))),
                  u"CREATE TRIGGER BillGetArrives AFTER INSERT ON Bill BEGIN UPDATE Bill SET %1 "
                  "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s))),
-                 u"CREATE TRIGGER BillGetRenumbered AFTER UPDATE OF BillIndex ON Bill BEGIN UPDATE Bill SET %1 "
+                 u"CREATE TRIGGER BillGetRenumbered AFTER UPDATE OF BillIndex ON Bill BEGIN UPDATE Bill SET "
+                 u"%1 "
                  "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s))),
                  u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s)),
                  u"UPDATE Bill SET %1"_s.arg(set(u"BillGetUnits"_s)),
                  // The footers of a bill list of every bill, summed from the index alone.
                  u"CREATE INDEX BillByIndexSums ON Bill (BillIndex, BillSum, BillGetCents)"_s,
                  u"DROP INDEX MoneyByDateAccount"_s,
-                 u"CREATE INDEX MoneyByDateSums ON MoneyTable (MoneyCreateTime, MoneyAccount, MoneySum, MoneyIn, "
+                 u"CREATE INDEX MoneyByDateSums ON MoneyTable (MoneyCreateTime, MoneyAccount, MoneySum, "
+                 u"MoneyIn, "
                  "MoneyOut)"_s,
              };
              for (const QString& sql : statements)
@@ -129,50 +142,57 @@ const std::vector<MigrationStep>& MigrationSteps() {
                  return u"BillGetUnits = %1, BillGetCents = %2"_s.arg(total, d.UnitsToCents(total));
              };
              const QString fromVouchers =
-                 u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(units(u"MoneyTable"_s));
+                 u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(
+                     units(u"MoneyTable"_s));
              const QString month = u"substr(%1.MoneyCreateTime, 1, 7)"_s;
              QStringList statements;
-             for (const char* trigger : {"AccountMonthInsert", "AccountMonthDelete", "AccountMonthUpdate",
-                                         "BillGetInsert", "BillGetDelete", "BillGetUpdate", "BillGetArrives",
-                                         "BillGetRenumbered"})
+             for (const char* trigger :
+                  {"AccountMonthInsert", "AccountMonthDelete", "AccountMonthUpdate", "BillGetInsert",
+                   "BillGetDelete", "BillGetUpdate", "BillGetArrives", "BillGetRenumbered"})
                  statements << u"DROP TRIGGER IF EXISTS %1"_s.arg(QLatin1StringView(trigger));
-             statements << u"CREATE TRIGGER AccountMonthInsert AFTER INSERT ON MoneyTable "
-                           "WHEN NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL BEGIN "
-                           "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (NEW.MoneyAccount, %1, %2) "
-                           "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
-                               .arg(month.arg(u"NEW"_s), units(u"NEW"_s))
-                        << u"CREATE TRIGGER AccountMonthDelete AFTER DELETE ON MoneyTable "
-                           "WHEN OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL BEGIN "
-                           "UPDATE AccountMonth SET Units = Units - %2 "
-                           "WHERE MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; END"_s.arg(month.arg(u"OLD"_s),
-                                                                                                   units(u"OLD"_s))
-                        << u"CREATE TRIGGER AccountMonthUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
-                           "ON MoneyTable BEGIN "
-                           "UPDATE AccountMonth SET Units = Units - %2 "
-                           "WHERE OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL "
-                           "AND MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; "
-                           "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT NEW.MoneyAccount, %3, %4 "
-                           "WHERE NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL "
-                           "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
-                               .arg(month.arg(u"OLD"_s), units(u"OLD"_s), month.arg(u"NEW"_s), units(u"NEW"_s))
-                        << u"CREATE TRIGGER BillGetInsert AFTER INSERT ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                           "WHERE BillIndex = NEW.MoneyBill; END"_s.arg(set(u"BillGetUnits + "_s + units(u"NEW"_s)))
-                        << u"CREATE TRIGGER BillGetDelete AFTER DELETE ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                           "WHERE BillIndex = OLD.MoneyBill; END"_s.arg(set(u"BillGetUnits - "_s + units(u"OLD"_s)))
-                        << u"CREATE TRIGGER BillGetUpdate AFTER UPDATE OF MoneyBill, MoneySum ON MoneyTable BEGIN "
-                           "UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill; "
-                           "UPDATE Bill SET %2 WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
-                               set(u"BillGetUnits - "_s + units(u"OLD"_s)), set(u"BillGetUnits + "_s + units(u"NEW"_s)))
-                        << u"CREATE TRIGGER BillGetArrives AFTER INSERT ON Bill BEGIN UPDATE Bill SET %1 "
-                           "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
-                        << u"CREATE TRIGGER BillGetRenumbered AFTER UPDATE OF BillIndex ON Bill BEGIN UPDATE Bill SET %1 "
-                           "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
-                        << u"DELETE FROM AccountMonth"_s
-                        << u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, "
-                           "Sum(%2) FROM MoneyTable WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
-                           "GROUP BY 1, 2"_s.arg(month.arg(u"MoneyTable"_s), units(u"MoneyTable"_s))
-                        << u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s))
-                        << u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s));
+             statements
+                 << u"CREATE TRIGGER AccountMonthInsert AFTER INSERT ON MoneyTable "
+                    "WHEN NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL BEGIN "
+                    "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (NEW.MoneyAccount, "
+                    "%1, %2) "
+                    "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
+                        .arg(month.arg(u"NEW"_s), units(u"NEW"_s))
+                 << u"CREATE TRIGGER AccountMonthDelete AFTER DELETE ON MoneyTable "
+                    "WHEN OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL BEGIN "
+                    "UPDATE AccountMonth SET Units = Units - %2 "
+                    "WHERE MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; END"_s.arg(
+                        month.arg(u"OLD"_s), units(u"OLD"_s))
+                 << u"CREATE TRIGGER AccountMonthUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, "
+                    u"MoneySum "
+                    "ON MoneyTable BEGIN "
+                    "UPDATE AccountMonth SET Units = Units - %2 "
+                    "WHERE OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL "
+                    "AND MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; "
+                    "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT NEW.MoneyAccount, %3, "
+                    "%4 "
+                    "WHERE NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL "
+                    "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
+                        .arg(month.arg(u"OLD"_s), units(u"OLD"_s), month.arg(u"NEW"_s), units(u"NEW"_s))
+                 << u"CREATE TRIGGER BillGetInsert AFTER INSERT ON MoneyTable BEGIN UPDATE Bill SET %1 "
+                    "WHERE BillIndex = NEW.MoneyBill; END"_s.arg(set(u"BillGetUnits + "_s + units(u"NEW"_s)))
+                 << u"CREATE TRIGGER BillGetDelete AFTER DELETE ON MoneyTable BEGIN UPDATE Bill SET %1 "
+                    "WHERE BillIndex = OLD.MoneyBill; END"_s.arg(set(u"BillGetUnits - "_s + units(u"OLD"_s)))
+                 << u"CREATE TRIGGER BillGetUpdate AFTER UPDATE OF MoneyBill, MoneySum ON MoneyTable BEGIN "
+                    "UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill; "
+                    "UPDATE Bill SET %2 WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
+                        set(u"BillGetUnits - "_s + units(u"OLD"_s)),
+                        set(u"BillGetUnits + "_s + units(u"NEW"_s)))
+                 << u"CREATE TRIGGER BillGetArrives AFTER INSERT ON Bill BEGIN UPDATE Bill SET %1 "
+                    "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
+                 << u"CREATE TRIGGER BillGetRenumbered AFTER UPDATE OF BillIndex ON Bill BEGIN UPDATE Bill "
+                    u"SET %1 "
+                    "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
+                 << u"DELETE FROM AccountMonth"_s
+                 << u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, "
+                    "Sum(%2) FROM MoneyTable WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
+                    "GROUP BY 1, 2"_s.arg(month.arg(u"MoneyTable"_s), units(u"MoneyTable"_s))
+                 << u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s))
+                 << u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s));
              for (const QString& sql : statements)
                  if (!db.Query(sql, {})) return false;
              return true;
@@ -187,7 +207,8 @@ int SchemaVersionOf(Database& db) {
     return int(rs.At(0, 0).toLongLong());
 }
 
-bool UpgradeDatabase(Database& db, QString* error, QString* keptCopy, const std::function<void(int)>& progress) {
+bool UpgradeDatabase(Database& db, QString* error, QString* keptCopy,
+                     const std::function<void(int)>& progress) {
     const auto tell = [&progress](int percent) {
         if (progress) progress(percent);
     };

@@ -215,7 +215,8 @@ public:
                                         InStrFunction, nullptr, nullptr, nullptr) == SQLITE_OK &&
              ok;
         ok = sqlite3_create_function_v2(h, "AmountUnitsSum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                        nullptr, AmountUnitsSumStep, AmountUnitsSumFinal, nullptr) == SQLITE_OK &&
+                                        nullptr, AmountUnitsSumStep, AmountUnitsSumFinal,
+                                        nullptr) == SQLITE_OK &&
              ok;
         return ok;
     }
@@ -278,7 +279,8 @@ public:
                 QElapsedTimer waited;
                 waited.start();
                 rc = sqlite3_backup_step(backup, -1);
-                while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < source.BusyTimeout()) {
+                while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) &&
+                       waited.elapsed() < source.BusyTimeout()) {
                     sqlite3_sleep(10);
                     rc = sqlite3_backup_step(backup, -1);
                 }

@@ -210,14 +210,15 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
         pass.columns[size_t(g)].grouping.available = pass.wantColumns && c.groups[size_t(g)] >= 0;
 
     const QString sales = Text(BillKind::Sales);
-    AmountTotal s, sg, so, p, pg, po; // added exactly
-    QHash<QString, FirstBill> customers;       // every named customer's first bill
+    AmountTotal s, sg, so, p, pg, po;           // added exactly
+    QHash<QString, FirstBill> customers;        // every named customer's first bill
     QHash<QString, FirstBill> customersInRange; // the same within the range
     for (int row = 0; row < count; ++row) {
         const QString user = Cell(rows, row, c.user);
         const QString time = Cell(rows, row, c.time);
         const qint64 index = c.index < 0 ? row : rows.Value(row, c.index).toLongLong();
-        const double sum = Number(rows, row, c.sum), get = Number(rows, row, c.get), owe = Number(rows, row, c.owe);
+        const double sum = Number(rows, row, c.sum), get = Number(rows, row, c.get),
+                     owe = Number(rows, row, c.owe);
         if (rows.Failed()) return Outcome::Refuse(u"数据库打开失败"_s);
         const RowMeasures m{Whole(sum), Whole(get), Whole(owe)};
         const RowPlace place{&user, &time, index};
@@ -264,7 +265,8 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
     for (const FirstBill& first : std::as_const(customers))
         for (int g = 0; g < kBillGroupCount; ++g)
             if (first.groups[size_t(g)] >= 0)
-                pass.columns[size_t(g)].grouping.groups[size_t(first.groups[size_t(g)])].values[customer] += 1;
+                pass.columns[size_t(g)].grouping.groups[size_t(first.groups[size_t(g)])].values[customer] +=
+                    1;
     for (const FirstBill& first : std::as_const(customersInRange))
         pass.periods.grouping.groups[size_t(first.groups[0])].values[customer] += 1;
 
@@ -272,7 +274,8 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
     f.any = count > 0;
     f.receivable = s.Value(), f.received = sg.Value(), f.outstanding = so.Value();
     f.payable = std::abs(p.Value()), f.paid = std::abs(pg.Value()), f.unpaid = std::abs(po.Value());
-    f.currentMargin = UnitsToAmount(sg.Units() + p.Units()), f.budgetMargin = UnitsToAmount(s.Units() + p.Units()),
+    f.currentMargin = UnitsToAmount(sg.Units() + p.Units()),
+    f.budgetMargin = UnitsToAmount(s.Units() + p.Units()),
     f.cashGain = UnitsToAmount(sg.Units() + pg.Units());
     return Outcome::Ok();
 }

@@ -67,9 +67,9 @@ struct AnalysisGroup {
 };
 
 struct Grouping {
-    bool available = false;      // the rows have the grouping's column
+    bool available = false; // the rows have the grouping's column
     std::vector<AnalysisGroup> groups;
-    int labelled = 0;            // periods: the groups labelled from the range, in period order
+    int labelled = 0; // periods: the groups labelled from the range, in period order
 };
 
 struct PeriodRange {
@@ -91,7 +91,9 @@ struct BillAnalysis {
     std::vector<ChartPoint> Points(BillGroup group, Measure measure) const {
         return ColumnPoints(columns[size_t(group)], measure);
     }
-    std::vector<ChartPoint> PeriodPoints(Measure measure) const { return tev::PeriodPoints(periods, measure); }
+    std::vector<ChartPoint> PeriodPoints(Measure measure) const {
+        return tev::PeriodPoints(periods, measure);
+    }
 };
 
 // The figures, the four column groupings and the periods of the range, in one pass over

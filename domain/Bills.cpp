@@ -219,7 +219,8 @@ QString BillRowGrouping() {
 
 QString BillPrintStatement(qint64 bill) {
     // The received amount the engine keeps on the bill's row: the figure every list shows.
-    return u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,BillGetCents / 100.0 As BillGet,"
+    return u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,BillGetCents / 100.0 As "
+           u"BillGet,"
            "BillSum-BillGetCents / 100.0 As BillOwe,BillMan,BillReason,BillState,BillRemark From Bill "
            "Where (BillIndex = %1)"_s.arg(bill);
 }

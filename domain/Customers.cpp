@@ -108,8 +108,10 @@ namespace {
 // How many bills and vouchers name the customer, as a rename finds them (the database's
 // comparison of names); nothing when the customer is gone.
 QString DocumentCountStatement(qint64 index) {
-    return u"Select (Select Count(*) From Bill Where (BillIndex > 1) And (BillUser = CustomerName)) As Bills, "
-           "(Select Count(*) From MoneyTable Where (MoneyIndex > 1) And (MoneyUser = CustomerName)) As Vouchers "
+    return u"Select (Select Count(*) From Bill Where (BillIndex > 1) And (BillUser = CustomerName)) As "
+           u"Bills, "
+           "(Select Count(*) From MoneyTable Where (MoneyIndex > 1) And (MoneyUser = CustomerName)) As "
+           "Vouchers "
            "From Customer Where CustomerIndex = %1"_s.arg(index);
 }
 
@@ -121,7 +123,8 @@ Outcome DocumentsHeld(const ResultSet& counts) {
     QStringList held;
     if (bills > 0) held << u"%1张业务单据"_s.arg(bills);
     if (vouchers > 0) held << u"%1张财务单据"_s.arg(vouchers);
-    return Outcome::Refuse(u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
+    return Outcome::Refuse(
+        u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
 }
 
 } // namespace

@@ -228,7 +228,8 @@ MonthReportRows AccountMonthRows(const QList<AccountMonthLine>& lines, QDate wor
         net.Add(l.net);
         end.Add(l.end);
     }
-    report.rows.append(Row(kGrandTotal, {start.Value(), income.Value(), expense.Value(), net.Value(), end.Value()}));
+    report.rows.append(
+        Row(kGrandTotal, {start.Value(), income.Value(), expense.Value(), net.Value(), end.Value()}));
     report.period = MonthHeading(working);
     return report;
 }

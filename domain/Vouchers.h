@@ -18,16 +18,16 @@ namespace tev {
 // The fields of a voucher as the editor reads them.
 struct VoucherInput {
     VoucherKind kind = VoucherKind::Income; // sets the sign of MoneySum and which of In/Out holds it
-    QString account;                        // the account's name as the list offered it (MoneyAccount: its key)
-    QDate created;                          // MoneyCreateTime
-    QString customer;                       // MoneyUser
-    QString reason;                         // MoneyReason
-    QString amount;                         // as typed: a plain unsigned amount of at most four decimals
-    QString type;                           // MoneyType: the money category
-    QString token;                          // MoneyToken: the proof
-    QString remark;                         // MoneyRemark
-    QString serial;                         // MoneySerial; a new voucher records it as its kind's last number
-    QString man;                            // MoneyMan
+    QString account;  // the account's name as the list offered it (MoneyAccount: its key)
+    QDate created;    // MoneyCreateTime
+    QString customer; // MoneyUser
+    QString reason;   // MoneyReason
+    QString amount;   // as typed: a plain unsigned amount of at most four decimals
+    QString type;     // MoneyType: the money category
+    QString token;    // MoneyToken: the proof
+    QString remark;   // MoneyRemark
+    QString serial;   // MoneySerial; a new voucher records it as its kind's last number
+    QString man;      // MoneyMan
     // Written only when the voucher is new: the bill it belongs to (0: none) and the day of the store.
     qint64 bill = 0;
     QDate recorded;

@@ -2,9 +2,9 @@
 
 #include "domain/Periods.h"
 #include "reports/ReportLists.h"
-#include "ui/ReportSupport.h"
 #include "rules/PublicFunction.h"
 #include "ui/Messages.h"
+#include "ui/ReportSupport.h"
 #include "ui/Shell.h"
 #include "ui/Ui.h"
 
@@ -12,13 +12,10 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBuffer>
-#include <QCursor>
-#include <QHorizontalBarSeries>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -26,7 +23,10 @@
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHorizontalBarSeries>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPieSeries>
@@ -36,8 +36,8 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -50,7 +50,7 @@ namespace {
 const QStringList kLegends{
     u"应收款：业务的应收金额总和"_s, u"实收款：业务的实收金额总和"_s, u"应付款：业务的应付金额总和"_s,
     u"实付款：业务的实付金额总和"_s, u"未收款：应收款 － 实收款"_s,   u"未付款：应付款 － 实付款"_s,
-    u"现有毛利：实收款 － 应付款"_s,  u"预算毛利：应收款 － 应付款"_s,  u"资金增益：实收款 － 实付款"_s,
+    u"现有毛利：实收款 － 应付款"_s, u"预算毛利：应收款 － 应付款"_s, u"资金增益：实收款 － 实付款"_s,
 };
 // The value labels in the order of the legend lines: receivable, received, payable, paid,
 // outstanding, unpaid, current margin, budgeted margin, cash gain.
@@ -119,14 +119,15 @@ QString PointText(const ChartPoint& p) {
 
 // A slice's label and legend line: the name, cut to length, and the value.
 QString SliceText(const ChartPoint& p, int length) {
-    return u"%1：%2"_s.arg(Shortened(p.label, length), QString::number(p.value)) + (p.value < 0 ? kNegativeMark : QString());
+    return u"%1：%2"_s.arg(Shortened(p.label, length), QString::number(p.value)) +
+           (p.value < 0 ? kNegativeMark : QString());
 }
 
 // Twenty colours, neighbours far apart: ten hues, then the same ten lighter.
 QColor SliceColour(int i) {
-    static const QColor hues[10] = {{0x2e, 0x6f, 0xc0}, {0xe0, 0x7b, 0x20}, {0x3a, 0x9a, 0x5a}, {0xc0, 0x3a, 0x3a},
-                                    {0x7e, 0x57, 0xb0}, {0x8c, 0x5a, 0x3c}, {0xd8, 0x5c, 0xa8}, {0x6e, 0x6e, 0x6e},
-                                    {0xa8, 0xa8, 0x20}, {0x1f, 0xa8, 0xb8}};
+    static const QColor hues[10] = {
+        {0x2e, 0x6f, 0xc0}, {0xe0, 0x7b, 0x20}, {0x3a, 0x9a, 0x5a}, {0xc0, 0x3a, 0x3a}, {0x7e, 0x57, 0xb0},
+        {0x8c, 0x5a, 0x3c}, {0xd8, 0x5c, 0xa8}, {0x6e, 0x6e, 0x6e}, {0xa8, 0xa8, 0x20}, {0x1f, 0xa8, 0xb8}};
     const QColor& hue = hues[i % 10];
     return (i / 10) % 2 == 0 ? hue : hue.lighter(145);
 }
@@ -136,7 +137,8 @@ QColor SliceColour(int i) {
 // Kept on the series: the texts go with it.
 class BarValueTexts : public QObject {
 public:
-    BarValueTexts(QChart* chart, QAbstractBarSeries* series, const std::vector<ChartPoint>& points, bool across)
+    BarValueTexts(QChart* chart, QAbstractBarSeries* series, const std::vector<ChartPoint>& points,
+                  bool across)
         : QObject(series), m_chart(chart), m_series(series), m_across(across) {
         const bool upright = !across && points.size() > 10;
         for (const ChartPoint& p : points) {
@@ -171,7 +173,8 @@ private:
             QGraphicsTextItem* text = m_texts[i];
             if (!text) continue;
             const double v = double(m_values[i]);
-            const QPointF tip = m_chart->mapToPosition(m_across ? QPointF(v, double(i)) : QPointF(double(i), v), m_series);
+            const QPointF tip =
+                m_chart->mapToPosition(m_across ? QPointF(v, double(i)) : QPointF(double(i), v), m_series);
             const double w = text->boundingRect().width(), h = text->boundingRect().height();
             const bool negative = v < 0;
             QPointF at;
@@ -234,7 +237,8 @@ void DrawBars(QChart* c, const std::vector<ChartPoint>& points, const QString& m
     names->append(labels);
     names->setLabelsFont(HeiFont(8));
     names->setGridLineVisible(false);
-    const bool longNames = std::any_of(labels.begin(), labels.end(), [](const QString& l) { return l.size() > 6; });
+    const bool longNames =
+        std::any_of(labels.begin(), labels.end(), [](const QString& l) { return l.size() > 6; });
     if (!across && drawn.size() > 8 && longNames) names->setLabelsAngle(-45);
     if (!namesTitle.isEmpty()) {
         names->setTitleText(namesTitle);
@@ -293,10 +297,11 @@ void DrawPie(QChart* c, const std::vector<ChartPoint>& points) {
         slice->setExploded(state);
         const int i = int(slice->series()->slices().indexOf(slice));
         if (state && i >= 0 && i < int(drawn.size()))
-            QToolTip::showText(QCursor::pos(), PointText(drawn[size_t(i)]) +
-                                                   u"（%1%）"_s.arg(100.0 * double(std::abs(drawn[size_t(i)].value)) /
-                                                                        double(whole),
-                                                                    0, 'f', 1));
+            QToolTip::showText(
+                QCursor::pos(),
+                PointText(drawn[size_t(i)]) +
+                    u"（%1%）"_s.arg(100.0 * double(std::abs(drawn[size_t(i)].value)) / double(whole), 0, 'f',
+                                     1));
         else
             QToolTip::hideText();
     });
@@ -320,8 +325,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0xf7, 0xf9, 0xfc));
         const AnalysisFigures& f = figures;
-        const double top = std::max({f.receivable, f.payable, std::abs(f.currentMargin), std::abs(f.budgetMargin),
-                                     std::abs(f.cashGain), 1.0});
+        const double top = std::max({f.receivable, f.payable, std::abs(f.currentMargin),
+                                     std::abs(f.budgetMargin), std::abs(f.cashGain), 1.0});
         const QFontMetrics metrics(font());
         const int left = metrics.horizontalAdvance(u"预算毛利"_s) + 24;
         const int span = std::max(10, width() - left - 110);
@@ -343,8 +348,10 @@ protected:
             p.fillRect(QRect(left + a, y, b, thick), colour.lighter(160));
             p.setPen(ink);
             p.drawRect(QRect(left, y, a + b, thick));
-            p.drawText(QRect(left + 4, y + thick + 2, span + 100, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       u"■%1 %2　　□%3 %4"_s.arg(settledName, FormatAmount(settled), openName, FormatAmount(open)));
+            p.drawText(
+                QRect(left + 4, y + thick + 2, span + 100, metrics.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                u"■%1 %2　　□%3 %4"_s.arg(settledName, FormatAmount(settled), openName, FormatAmount(open)));
             y += slot;
         };
         const auto margin = [&](const QString& title, double value, const QColor& colour) {
@@ -355,7 +362,8 @@ protected:
             p.fillRect(bar, value < 0 ? QBrush(red, Qt::BDiagPattern) : QBrush(colour));
             p.setPen(value < 0 ? red : ink);
             p.drawRect(bar);
-            p.drawText(QRect(left + a + 6, y, 110, thick), Qt::AlignLeft | Qt::AlignVCenter, FormatAmount(value));
+            p.drawText(QRect(left + a + 6, y, 110, thick), Qt::AlignLeft | Qt::AlignVCenter,
+                       FormatAmount(value));
             y += (slot + thick) / 2;
         };
         split(u"应收款"_s, f.received, f.outstanding, QColor(0x2e, 0x6f, 0xc0), u"实收款"_s, u"未收款"_s);
@@ -399,10 +407,12 @@ QByteArray PictureOf(QWidget* widget, const QSizeF& mm) {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
         const QSizeF size = widget->size();
         const double scale = std::min(image.width() / size.width(), image.height() / size.height());
-        painter.translate((image.width() - size.width() * scale) / 2, (image.height() - size.height() * scale) / 2);
+        painter.translate((image.width() - size.width() * scale) / 2,
+                          (image.height() - size.height() * scale) / 2);
         painter.scale(scale, scale);
         if (auto* view = qobject_cast<QGraphicsView*>(widget))
             view->render(&painter, QRectF(QPointF(), size), view->viewport()->rect());
@@ -485,7 +495,8 @@ TFormAnalysis::TFormAnalysis(QWidget* parent) : TForm(parent) {
         {new QLabel(u"分析内容："_s), ComboBox2},
         {new QLabel(u"分析内容："_s), ComboBox3, new QLabel(u"分析对象："_s), ComboBox4},
         {new QLabel(u"分析内容："_s), ComboBox5},
-        {new QLabel(u"分析内容："_s), ComboBox6, ComboBox7, DateTimePicker1, new QLabel(u"至"_s), DateTimePicker2},
+        {new QLabel(u"分析内容："_s), ComboBox6, ComboBox7, DateTimePicker1, new QLabel(u"至"_s),
+         DateTimePicker2},
     };
     for (int c = 0; c < 4; ++c) {
         auto* page = new QWidget;
@@ -577,7 +588,7 @@ void TFormAnalysis::FormShow() {
 
 void TFormAnalysis::ShowFigures() {
     const AnalysisFigures& f = m_analysis.figures;
-    const double values[9] = {f.receivable, f.received, f.outstanding, f.payable,     f.paid,
+    const double values[9] = {f.receivable, f.received,      f.outstanding,  f.payable, f.paid,
                               f.unpaid,     f.currentMargin, f.budgetMargin, f.cashGain};
     // An empty list shows zeros, never the figures of a list shown before.
     for (int i = 0; i < 9; ++i)
@@ -612,7 +623,8 @@ void TFormAnalysis::ComputeChart(int chart) {
         points = m_analysis.Points(BillGroup::Salesman, measure);
         break;
     case 1:
-        points = m_analysis.Points(ComboBox4->currentIndex() == 1 ? BillGroup::State : BillGroup::Reason, measure);
+        points =
+            m_analysis.Points(ComboBox4->currentIndex() == 1 ? BillGroup::State : BillGroup::Reason, measure);
         break;
     case 2:
         points = m_analysis.Points(BillGroup::Customer, measure);
@@ -630,11 +642,14 @@ void TFormAnalysis::ComputeChart(int chart) {
         delete axis;
     }
     const bool bars = ComboBox1->currentIndex() == 0;
-    const bool negative = std::any_of(points.begin(), points.end(), [](const ChartPoint& p) { return p.value < 0; });
-    const bool nothing = std::all_of(points.begin(), points.end(), [](const ChartPoint& p) { return p.value == 0; });
+    const bool negative =
+        std::any_of(points.begin(), points.end(), [](const ChartPoint& p) { return p.value < 0; });
+    const bool nothing =
+        std::all_of(points.begin(), points.end(), [](const ChartPoint& p) { return p.value == 0; });
     // A note under the title, in a smaller plain hand (the title is drawn as rich text).
     const auto noted = [&](const QString& note) {
-        return u"<p align=\"center\" style=\"margin:0\">%1<br><span style=\"font-size:9pt; font-weight:normal; "
+        return u"<p align=\"center\" style=\"margin:0\">%1<br><span style=\"font-size:9pt; "
+               u"font-weight:normal; "
                "color:#c03030;\">%2</span></p>"_s.arg(kTitles[chart], note);
     };
     if (!bars && !points.empty() && nothing)
@@ -646,9 +661,10 @@ void TFormAnalysis::ComputeChart(int chart) {
     if (bars && chart == 3 && ComboBox7->currentIndex() == int(ChartPeriod::Day)) {
         // Days of one year are named by month and day, the year under them once.
         const QString year = points.empty() ? QString() : points.front().label.section(u'-', 0, 0);
-        const bool oneYear = !year.isEmpty() && std::all_of(points.begin(), points.end(), [&](const ChartPoint& p) {
-            return p.label.section(u'-', 0, 0) == year;
-        });
+        const bool oneYear =
+            !year.isEmpty() && std::all_of(points.begin(), points.end(), [&](const ChartPoint& p) {
+                return p.label.section(u'-', 0, 0) == year;
+            });
         DrawBars(c, points, measureBox[chart]->currentText(), false, oneYear ? year + u"年"_s : QString(),
                  oneYear ? year.size() + 1 : 0);
     } else if (bars) {
@@ -662,8 +678,8 @@ void TFormAnalysis::SaveChart() {
     const int page = PageControl1->currentIndex();
     if (page < 1) return;
     QChartView* view = Charts[size_t(page - 1)];
-    const QString path = TheUi().ChooseSaveFile(this, u"保存图形"_s, QString(),
-                                                u"PNG 图片 (*.png);;PDF 文件 (*.pdf)"_s);
+    const QString path =
+        TheUi().ChooseSaveFile(this, u"保存图形"_s, QString(), u"PNG 图片 (*.png);;PDF 文件 (*.pdf)"_s);
     if (path.isEmpty()) return;
     bool saved = false;
     if (QFileInfo(path).suffix().compare(u"pdf"_s, Qt::CaseInsensitive) == 0) {
@@ -701,8 +717,10 @@ void TFormAnalysis::PrintPage() {
         for (int i = 0; i < 9; ++i) {
             const double top = 82 + 8.5 * i;
             const QLabel* value = Values[size_t(kValueOfLegend[i])];
-            band.objects << TextObject({left, top, 110, 8.5}, kLegends[i], 10.5, false, HAlign::Left, FrameAll)
-                         << TextObject({left + 110, top, 60, 8.5}, value->text(), 10.5, true, HAlign::Right, FrameAll);
+            band.objects << TextObject({left, top, 110, 8.5}, kLegends[i], 10.5, false, HAlign::Left,
+                                       FrameAll)
+                         << TextObject({left + 110, top, 60, 8.5}, value->text(), 10.5, true, HAlign::Right,
+                                       FrameAll);
         }
     } else {
         band.objects << TextObject({0, 11, width, 6}, ChartConditions(page - 1), 10)
@@ -718,7 +736,8 @@ QString TFormAnalysis::ChartConditions(int chart) const {
     QStringList parts{u"分析内容：%1"_s.arg(measureBox[chart]->currentText())};
     if (chart == 1) parts << u"分析对象：%1"_s.arg(ComboBox4->currentText());
     if (chart == 3)
-        parts << u"%1：%2 至 %3"_s.arg(ComboBox7->currentText(), DateTimePicker1->date().toString(u"yyyy-M-d"_s),
+        parts << u"%1：%2 至 %3"_s.arg(ComboBox7->currentText(),
+                                       DateTimePicker1->date().toString(u"yyyy-M-d"_s),
                                        DateTimePicker2->date().toString(u"yyyy-M-d"_s));
     return parts.join(u"　　"_s);
 }

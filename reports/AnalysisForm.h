@@ -40,9 +40,9 @@ public:
     QComboBox* ComboBox7; // period of Chart4
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
-    QPushButton* SpeedButton2; // "退出"
-    QPushButton* PrintButton;  // "打印": the current page
-    std::array<QLabel*, 9> Values;   // Label11 … Label19
+    QPushButton* SpeedButton2;         // "退出"
+    QPushButton* PrintButton;          // "打印": the current page
+    std::array<QLabel*, 9> Values;     // Label11 … Label19
     std::array<QChartView*, 4> Charts; // Chart1 … Chart4
     // The points each chart shows now.
     std::array<std::vector<ChartPoint>, 4> Shown;

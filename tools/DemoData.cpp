@@ -819,8 +819,8 @@ bool WriteBulk(Database& db, int customers, int bills, int vouchers, const QDate
         const double amount = rng.Int(5, 2000) * 10;
         const QDate date = today.addDays(-rng.Int(0, 364));
         const qint64 key = insertBill.Run(
-            {Text(kind), serials[sale ? 0 : 1].Next(), names[size_t(c)], StoredBillSum(kind, amount), Iso(date),
-             Iso(date),
+            {Text(kind), serials[sale ? 0 : 1].Next(), names[size_t(c)], StoredBillSum(kind, amount),
+             Iso(date), Iso(date),
              options.reasons.value(rng.Int(0, int(std::max<qsizetype>(1, options.reasons.size())) - 1)),
              options.states.value(rng.Int(0, int(std::max<qsizetype>(1, options.states.size())) - 1)),
              QString(), men[rng.Int(0, 4)]});
@@ -861,8 +861,8 @@ bool WriteBulk(Database& db, int customers, int bills, int vouchers, const QDate
     }
 
     // Each kind's last number, as the stores record it.
-    const int rows[] = {NumberRow(BillKind::Sales), NumberRow(BillKind::Purchase), NumberRow(VoucherKind::Income),
-                        NumberRow(VoucherKind::Expense)};
+    const int rows[] = {NumberRow(BillKind::Sales), NumberRow(BillKind::Purchase),
+                        NumberRow(VoucherKind::Income), NumberRow(VoucherKind::Expense)};
     for (int k = 0; k < 4; ++k)
         if (!RecordNumber(db, rows[k], serials[k].last)) {
             error = db.LastError();

@@ -9,8 +9,8 @@
 // wrong arguments give exit code 2.
 
 #include "data/Database.h"
-#include "tools/DemoData.h"
 #include "data/Schema.h"
+#include "tools/DemoData.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1004,7 +1004,12 @@ QImage DrawFace(int n) {
     const QPointF head(24, 21.5);
     const double hr = 10.5;
 
-    const Face face{p, look, head, hr, skinDark, hairLight,
+    const Face face{p,
+                    look,
+                    head,
+                    hr,
+                    skinDark,
+                    hairLight,
                     QRectF(head.x() - hr - 0.6, head.y() - hr - 1.2, 2 * hr + 1.2, 2 * hr + 1.2)};
     DrawFaceBody(face);
     DrawFaceHead(face);

@@ -2,7 +2,6 @@
 
 #include "rules/PublicFunction.h"
 
-#include <QStyledItemDelegate>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -109,7 +109,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(TDataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (m_grid->CellDrawn) m_grid->CellDrawn(index.column(), index.data(Qt::DisplayRole).toString());
     }

@@ -2,12 +2,12 @@
 // database; a restore refuses anything that is not an intact database of this program
 // before touching the live file, and otherwise replaces it whole, keeping the old one.
 
-#include "tests/support/FileHash.h"
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Errors.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
+#include "tests/support/FileHash.h"
 
 #include <QDir>
 #include <QFile>

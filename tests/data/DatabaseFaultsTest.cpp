@@ -4,8 +4,8 @@
 // program is the connection's to set; a write or a backup that meets a full disk lands whole or
 // not at all, and works again once there is room.
 
-#include "tests/support/FileHash.h"
 #include "tests/support/FaultVfs.h"
+#include "tests/support/FileHash.h"
 
 #include "data/Backup.h"
 #include "data/Database.h"

@@ -188,10 +188,14 @@ TEST_F(DatabaseTest, RoundAndTheUnitsFollowTheProgramsOneRule) {
     const struct {
         QString expr;
         double value;
-    } cases[] = {{u"Round(2.5)"_s, 3},          {u"Round(3.5)"_s, 4},
-                 {u"Round(0.125,2)"_s, 0.13},   {u"Round(0.375,2)"_s, 0.38},
-                 {u"Round(-0.125,2)"_s, -0.13}, {u"Round(1234.5678,2)"_s, 1234.57},
-                 {u"Round(41062.395,2)"_s, 41062.4}, {u"Round(38668.245,2)"_s, 38668.25}};
+    } cases[] = {{u"Round(2.5)"_s, 3},
+                 {u"Round(3.5)"_s, 4},
+                 {u"Round(0.125,2)"_s, 0.13},
+                 {u"Round(0.375,2)"_s, 0.38},
+                 {u"Round(-0.125,2)"_s, -0.13},
+                 {u"Round(1234.5678,2)"_s, 1234.57},
+                 {u"Round(41062.395,2)"_s, 41062.4},
+                 {u"Round(38668.245,2)"_s, 38668.25}};
     for (const auto& c : cases) {
         ResultSet rs;
         ASSERT_TRUE(db.Select(u"Select "_s + c.expr + u" As R"_s, rs)) << db.LastError().toStdString();
@@ -203,9 +207,9 @@ TEST_F(DatabaseTest, RoundAndTheUnitsFollowTheProgramsOneRule) {
 
     // The engine counts an amount's units and rounds them to cents exactly as the program does,
     // in plain arithmetic: four decimals, more than four (another program's), ties, negatives.
-    const double amounts[] = {0,       0.005,    0.015,       0.0049,       0.0051,   41062.395, 38668.245,
-                              -0.005,  -0.015,   0.00005,     -0.00005,     0.00015,  1.23456789, -98765.43215,
-                              1e10 + 0.0001, 123456789.5, -0.0000499, 5.00005};
+    const double amounts[] = {0,          0.005,        0.015,         0.0049,      0.0051,     41062.395,
+                              38668.245,  -0.005,       -0.015,        0.00005,     -0.00005,   0.00015,
+                              1.23456789, -98765.43215, 1e10 + 0.0001, 123456789.5, -0.0000499, 5.00005};
     for (double a : amounts) {
         const tev::Dialect& d = db.SqlDialect();
         const QString units = d.AmountUnits(QString::number(a, 'g', 17));

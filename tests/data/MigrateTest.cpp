@@ -1,10 +1,10 @@
 // Upgrading a database made by an older program: the kept copy, the steps in one
 // transaction, no row changed, the same schema as a new file; a newer file refused untouched.
 
-#include "tests/support/FileHash.h"
 #include "data/Migrate.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "tests/support/FileHash.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,7 +83,8 @@ TEST_F(MigrateTest, AnOlderFileIsUpgradedAfterACopyIsKeptAndNoRowChanges) {
     EXPECT_FALSE(Schema(db).join(u'\n').contains(u"round("_s, Qt::CaseInsensitive));
     // The accounts' monthly totals start from the vouchers already in the file.
     ResultSet totals, summed;
-    ASSERT_TRUE(db.Select(u"Select MoneyAccount, MonthStart, Units From AccountMonth Order By 1, 2"_s, totals));
+    ASSERT_TRUE(
+        db.Select(u"Select MoneyAccount, MonthStart, Units From AccountMonth Order By 1, 2"_s, totals));
     ASSERT_TRUE(db.Select(u"Select MoneyAccount, substr(MoneyCreateTime, 1, 7) As M, "
                           "Sum(Cast(Round(MoneySum * 10000) As Integer)) As U From MoneyTable "
                           "Where MoneyAccount Is Not Null Group By 1, 2 Order By 1, 2"_s,

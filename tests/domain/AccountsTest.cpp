@@ -60,7 +60,8 @@ TEST_F(AccountsTest, BalancesFromTheMonthlyTotalsAreThoseOfThePlainSums) {
     Sql(u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyCreateTime) VALUES (?, '乙', '2024-02-10')"_s,
         {cash}); // no amount
     // Moved to another month and account, changed, deleted.
-    Sql(u"UPDATE MoneyTable SET MoneyCreateTime = '2024-03-02', MoneyAccount = ? WHERE MoneySum = 7000"_s, {cash});
+    Sql(u"UPDATE MoneyTable SET MoneyCreateTime = '2024-03-02', MoneyAccount = ? WHERE MoneySum = 7000"_s,
+        {cash});
     Sql(u"UPDATE MoneyTable SET MoneySum = -0.135 WHERE MoneySum = 0.0001"_s);
     Sql(u"DELETE FROM MoneyTable WHERE MoneySum = 500"_s);
     Sql(u"UPDATE MoneyTable SET MoneyUser = '丙' WHERE MoneySum = -50"_s); // not a figure
@@ -72,8 +73,9 @@ TEST_F(AccountsTest, BalancesFromTheMonthlyTotalsAreThoseOfThePlainSums) {
                      "substr(MoneyCreateTime, 1, 7) m, Sum(CAST(round(MoneySum * 10000) AS INTEGER)) u FROM "
                      "MoneyTable WHERE MoneyAccount > 1 GROUP BY 1, 2 HAVING u <> 0 ORDER BY 1, 2)"_s)
                   .toString());
-    for (const QDate working : {QDate(2023, 12, 31), QDate(2024, 1, 1), QDate(2024, 1, 31), QDate(2024, 2, 15),
-                                QDate(2024, 3, 1), QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2025, 1, 1)}) {
+    for (const QDate working :
+         {QDate(2023, 12, 31), QDate(2024, 1, 1), QDate(2024, 1, 31), QDate(2024, 2, 15), QDate(2024, 3, 1),
+          QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2025, 1, 1)}) {
         SCOPED_TRACE(working.toString(Qt::ISODate).toStdString());
         const Result<AccountFigures> figures = AccountBalances(db, {}, working);
         ASSERT_TRUE(figures);

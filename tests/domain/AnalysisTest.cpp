@@ -86,7 +86,8 @@ std::vector<ChartPoint> SlotScanByColumn(const ResultSet& rs, const QString& col
         const qint64 value = RowValue(rs, row, measure, lastCustomer);
         Scan(table, rs.At(row, rs.Columns().indexOf(column)).toString(), value);
     }
-    const auto used = std::find_if(table.begin(), table.end(), [](const Slot& s) { return s.label.isEmpty(); });
+    const auto used =
+        std::find_if(table.begin(), table.end(), [](const Slot& s) { return s.label.isEmpty(); });
     std::stable_sort(table.begin(), used, [](const Slot& a, const Slot& b) { return a.sum > b.sum; });
     return Shown(table);
 }
@@ -104,7 +105,7 @@ std::vector<ChartPoint> SlotScanByPeriod(const ResultSet& rs, const PeriodRange&
         slot.label = Label(range.period, d);
         const QDate next = range.period == ChartPeriod::Day     ? d.addDays(1)
                            : range.period == ChartPeriod::Month ? d.addMonths(1)
-                                                           : d.addMonths(12);
+                                                                : d.addMonths(12);
         if (next > range.to) break;
         d = next;
     }
@@ -130,11 +131,12 @@ protected:
                  const QString& reason = {}, const QString& state = {}) {
         Sql(u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime, BillMan, BillReason, BillState) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-            {sum >= 0 ? u"销售开单"_s : u"采购开单"_s, customer, sum, date.toString(u"yyyy-MM-dd"_s), man, reason,
-             state});
+            {sum >= 0 ? u"销售开单"_s : u"采购开单"_s, customer, sum, date.toString(u"yyyy-MM-dd"_s), man,
+             reason, state});
     }
     void AddReceipt(double sum) {
-        Sql(u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyIn, MoneySum, MoneyCreateTime, MoneyBill) "
+        Sql(u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyIn, MoneySum, MoneyCreateTime, "
+            u"MoneyBill) "
             "VALUES (2, '', ?, ?, '2024-03-01', (SELECT Max(BillIndex) FROM Bill))"_s,
             {sum, sum});
     }
@@ -148,7 +150,8 @@ protected:
     // The rows in the order the figures are defined in.
     ResultSet ByCustomer() {
         ResultSet rs;
-        EXPECT_TRUE(db.Select(Kept() + BillListGrouping() + u" Order By BillUser,BillCreateTime,BillIndex"_s, rs));
+        EXPECT_TRUE(
+            db.Select(Kept() + BillListGrouping() + u" Order By BillUser,BillCreateTime,BillIndex"_s, rs));
         return rs;
     }
 };
@@ -168,8 +171,10 @@ TEST_F(AnalysisTest, EveryChartAgreesWithTheSlotTableInEveryListOrder) {
     const ResultSet rs = ByCustomer();
     ASSERT_EQ(rs.RecordCount(), 25);
     const std::vector<PeriodRange> ranges{
-        {ChartPeriod::Day, QDate(2024, 3, 1), QDate(2024, 3, 30)},   {ChartPeriod::Month, QDate(2024, 3, 1), QDate(2024, 3, 31)},
-        {ChartPeriod::Month, QDate(2024, 2, 15), QDate(2024, 4, 10)}, {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)},
+        {ChartPeriod::Day, QDate(2024, 3, 1), QDate(2024, 3, 30)},
+        {ChartPeriod::Month, QDate(2024, 3, 1), QDate(2024, 3, 31)},
+        {ChartPeriod::Month, QDate(2024, 2, 15), QDate(2024, 4, 10)},
+        {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)},
         {ChartPeriod::Day, QDate(2024, 3, 10), QDate(2024, 3, 2)},
     };
     for (BillListOrder order : {BillListOrder::ByTime, BillListOrder::ByCustomer, BillListOrder::ByAmount}) {
@@ -220,17 +225,23 @@ TEST_F(AnalysisTest, EdgeCases) {
         {"whole numbers, no salesman left out, purchases negative",
          a.value.Points(BillGroup::Salesman, Measure::Receivable),
          {{u"王强"_s, 30}, {u"李娜"_s, 20}, {u"赵敏"_s, -20}}},
-        {"bills counted, equal counts in customer order", a.value.Points(BillGroup::Salesman, Measure::Bills),
+        {"bills counted, equal counts in customer order",
+         a.value.Points(BillGroup::Salesman, Measure::Bills),
          {{u"李娜"_s, 2}, {u"王强"_s, 1}, {u"赵敏"_s, 1}}},
-        {"a customer counts once", a.value.Points(BillGroup::Salesman, Measure::Customers),
+        {"a customer counts once",
+         a.value.Points(BillGroup::Salesman, Measure::Customers),
          {{u"李娜"_s, 1}, {u"王强"_s, 1}, {u"赵敏"_s, 0}}},
-        {"one per customer", a.value.Points(BillGroup::Customer, Measure::Customers),
+        {"one per customer",
+         a.value.Points(BillGroup::Customer, Measure::Customers),
          {{u"客户A"_s, 1}, {u"客户B"_s, 1}, {u"客户C"_s, 1}}},
-        {"received and outstanding", a.value.Points(BillGroup::Customer, Measure::Outstanding),
+        {"received and outstanding",
+         a.value.Points(BillGroup::Customer, Measure::Outstanding),
          {{u"客户C"_s, 45}, {u"客户B"_s, 30}, {u"客户A"_s, 20}}},
-        {"empty kind left out", a.value.Points(BillGroup::Reason, Measure::Receivable),
+        {"empty kind left out",
+         a.value.Points(BillGroup::Reason, Measure::Receivable),
          {{u"房屋出售"_s, 80}, {u"房屋出租"_s, 20}}},
-        {"the default month: one point, outside dates left out", a.value.PeriodPoints(Measure::Receivable),
+        {"the default month: one point, outside dates left out",
+         a.value.PeriodPoints(Measure::Receivable),
          {{u"2024-3"_s, 50}}},
     };
     for (const auto& c : cases)
@@ -245,7 +256,8 @@ TEST_F(AnalysisTest, EdgeCases) {
     EXPECT_EQ(shown[4].value, 40);
     EXPECT_EQ(shown[5].value, 10);
     EXPECT_EQ(shown[0].value, 0);
-    Result<Grouping> years = AnalysePeriods(*rows, {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    Result<Grouping> years =
+        AnalysePeriods(*rows, {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)});
     EXPECT_EQ(Dump(PeriodPoints(years.value, Measure::Receivable)), Dump(P{{u"2024"_s, 80}}));
 }
 

@@ -84,11 +84,12 @@ TEST_F(BillsTest, StoresRefuseBadEntriesAndWriteNothing) {
          false},
         {"no business kind", [](BillInput& in) { in.reason.clear(); }, u"请选择收支种类"_s, BillEntry::Reason,
          false},
-        {"no progress", [](BillInput& in) { in.state.clear(); }, u"请选择业务进度"_s, BillEntry::State, false},
+        {"no progress", [](BillInput& in) { in.state.clear(); }, u"请选择业务进度"_s, BillEntry::State,
+         false},
         {"letters in the amount", [](BillInput& in) { in.amount = u"12a"_s; },
          u"金额格式有误，请重新输入：单据金额"_s, BillEntry::Amount, true},
-        {"negative amount", [](BillInput& in) { in.amount = u"-5"_s; }, u"金额格式有误，请重新输入：单据金额"_s,
-         BillEntry::Amount, true},
+        {"negative amount", [](BillInput& in) { in.amount = u"-5"_s; },
+         u"金额格式有误，请重新输入：单据金额"_s, BillEntry::Amount, true},
         {"two points", [](BillInput& in) { in.amount = u"1.2.3"_s; }, u"金额格式有误，请重新输入：单据金额"_s,
          BillEntry::Amount, true},
         // Two faults: the first in the editor's order is said.
@@ -279,17 +280,21 @@ TEST_F(BillsTest, ListReadsTheReceivedAmountsTheVouchersGive) {
     ASSERT_EQ(rows.RowCount(), 5);
     ASSERT_EQ(grouped.RecordCount(), 5);
     const int get = rows.ColumnIndex(u"BillGet"_s), owe = rows.ColumnIndex(u"BillOwe"_s);
-    const std::map<qint64, double> received{{sale, 500.25}, {rent, 112.34}, {purchase, -250.5}, {none, 0}, {900, 40.46}};
+    const std::map<qint64, double> received{
+        {sale, 500.25}, {rent, 112.34}, {purchase, -250.5}, {none, 0}, {900, 40.46}};
     for (int r = 0; r < rows.RowCount(); ++r) {
         const qint64 bill = rows.Value(r, rows.ColumnIndex(u"BillIndex"_s)).toLongLong();
         SCOPED_TRACE(bill);
         EXPECT_EQ(bill, grouped.At(r, grouped.Columns().indexOf(u"BillIndex"_s)).toLongLong());
-        EXPECT_DOUBLE_EQ(rows.Value(r, get).toDouble(), grouped.At(r, grouped.Columns().indexOf(u"BillGet"_s)).toDouble());
-        EXPECT_DOUBLE_EQ(rows.Value(r, owe).toDouble(), grouped.At(r, grouped.Columns().indexOf(u"BillOwe"_s)).toDouble());
+        EXPECT_DOUBLE_EQ(rows.Value(r, get).toDouble(),
+                         grouped.At(r, grouped.Columns().indexOf(u"BillGet"_s)).toDouble());
+        EXPECT_DOUBLE_EQ(rows.Value(r, owe).toDouble(),
+                         grouped.At(r, grouped.Columns().indexOf(u"BillOwe"_s)).toDouble());
         EXPECT_DOUBLE_EQ(rows.Value(r, get).toDouble(), received.at(bill));
     }
     EXPECT_DOUBLE_EQ(list.value.sums.value(u"BillGet"_s), 500.25 + 112.34 - 250.5 + 40.46);
-    EXPECT_DOUBLE_EQ(list.value.sums.value(u"BillOwe"_s), 1000 + 500 - 800 + 300 + 60 - (500.25 + 112.34 - 250.5 + 40.46));
+    EXPECT_DOUBLE_EQ(list.value.sums.value(u"BillOwe"_s),
+                     1000 + 500 - 800 + 300 + 60 - (500.25 + 112.34 - 250.5 + 40.46));
 }
 
 } // namespace

@@ -33,9 +33,11 @@ protected:
     // Every row of every business table as text, to show that a failed store changed nothing.
     QString Everything() {
         QString all;
-        for (const char* table : {"Customer", "Bill", "MoneyTable", "Account", "Power", "Parameter", "Setting"}) {
+        for (const char* table :
+             {"Customer", "Bill", "MoneyTable", "Account", "Power", "Parameter", "Setting"}) {
             tev::ResultSet rs;
-            EXPECT_TRUE(db.Query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)), {}, &rs));
+            EXPECT_TRUE(
+                db.Query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)), {}, &rs));
             for (int r = 0; r < rs.RecordCount(); ++r) {
                 for (int c = 0; c < rs.Columns().size(); ++c)
                     all += rs.At(r, c).toString() + QLatin1Char('|');

@@ -80,7 +80,8 @@ protected:
     VoucherInput Input(const Voucher& v) {
         VoucherInput in;
         in.kind = v.units >= 0 ? VoucherKind::Income : VoucherKind::Expense;
-        in.account = Scalar(u"SELECT AccountName FROM Account WHERE AccountIndex = ?"_s, {v.account}).toString();
+        in.account =
+            Scalar(u"SELECT AccountName FROM Account WHERE AccountIndex = ?"_s, {v.account}).toString();
         in.created = v.date;
         in.recorded = v.date;
         in.customer = v.customer;
@@ -138,18 +139,21 @@ protected:
             ASSERT_TRUE(page);
             for (page.value.First(); !page.value.Eof(); page.value.Next(), ++billTiles) {
                 const qint64 key = page.value.AsInteger(u"BillIndex"_s);
-                EXPECT_EQ(Shown(BillReceived(page.value)), ShownCents(billUnits[key])) << "tile, bill " << key;
+                EXPECT_EQ(Shown(BillReceived(page.value)), ShownCents(billUnits[key]))
+                    << "tile, bill " << key;
             }
         }
         EXPECT_EQ(billTiles, int(bills.size()));
         for (int r = 0; r < grouped.RecordCount(); ++r) {
             const qint64 key = grouped.At(r, 0).toLongLong();
-            EXPECT_EQ(Shown(grouped.At(r, grouped.ColumnIndex(u"BillGet"_s)).toDouble()), ShownCents(billUnits[key]))
+            EXPECT_EQ(Shown(grouped.At(r, grouped.ColumnIndex(u"BillGet"_s)).toDouble()),
+                      ShownCents(billUnits[key]))
                 << "grouped statement, bill " << key;
         }
         EXPECT_EQ(Shown(list.value.sums.value(u"BillGet"_s)), ShownUnits(getTotal)) << "list footer";
         EXPECT_EQ(Shown(list.value.sums.value(u"BillSum"_s)), ShownUnits(sumTotal)) << "list footer";
-        EXPECT_EQ(Shown(list.value.sums.value(u"BillOwe"_s)), ShownUnits(sumTotal - getTotal)) << "list footer";
+        EXPECT_EQ(Shown(list.value.sums.value(u"BillOwe"_s)), ShownUnits(sumTotal - getTotal))
+            << "list footer";
 
         // The analysis of the same list adds what the list shows.
         Result<BillAnalysis> analysis = AnalyseBills(rows, {ChartPeriod::Month, QDate(2024, 1, 1), kWorking});
@@ -211,7 +215,8 @@ protected:
             const Result<CustomerBalance> window = CustomerBalanceAt(db, name, kWorking);
             ASSERT_TRUE(window);
             EXPECT_EQ(Shown(window.value.sales.value_or(0)), ShownCents(sales)) << "customer window " << c;
-            EXPECT_EQ(Shown(window.value.purchases.value_or(0)), ShownCents(-purchases)) << "customer window " << c;
+            EXPECT_EQ(Shown(window.value.purchases.value_or(0)), ShownCents(-purchases))
+                << "customer window " << c;
             EXPECT_EQ(Shown(window.value.received.value_or(0)), ShownUnits(paid)) << "customer window " << c;
             EXPECT_EQ(Shown(tiles.value[c].bills), ShownUnits(sales + purchases)) << "customer tile " << c;
             EXPECT_EQ(Shown(tiles.value[c].paid), ShownUnits(paid)) << "customer tile " << c;
@@ -235,16 +240,16 @@ TEST_F(FiguresTest, HalfACentRoundsTheSameWayOnEveryScreen) {
         std::vector<qint64> units; // the vouchers of one bill, signed
         qint64 cents;              // what every screen shows, in cents
     } cases[] = {
-        {{410623950}, 4106240},        // 41062.3950
-        {{386682450}, 3866825},        // 38668.2450
-        {{50}, 1},                     // 0.005
-        {{150}, 2},                    // 0.015
-        {{49}, 0},                     // 0.0049
-        {{51}, 1},                     // 0.0051
-        {{-50}, -1},                   // −0.005
-        {{1001, 2024, 25}, 31},        // 0.1001 + 0.2024 + 0.0025 = 0.3050
+        {{410623950}, 4106240},              // 41062.3950
+        {{386682450}, 3866825},              // 38668.2450
+        {{50}, 1},                           // 0.005
+        {{150}, 2},                          // 0.015
+        {{49}, 0},                           // 0.0049
+        {{51}, 1},                           // 0.0051
+        {{-50}, -1},                         // −0.005
+        {{1001, 2024, 25}, 31},              // 0.1001 + 0.2024 + 0.0025 = 0.3050
         {{123456785, -100000, 15}, 1233568}, // 12345.6785 − 10 + 0.0015 = 12335.6800
-        {{33335, 33335, 33330}, 1000}, // three thirds of 10.0000
+        {{33335, 33335, 33330}, 1000},       // three thirds of 10.0000
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -341,12 +346,14 @@ TEST_F(FiguresTest, KeptTotalsDoNotDependOnWhoWrites) {
             if (rs.At(r, 1).toLongLong() == bill) onBill += units;
             if (rs.At(r, 2).toLongLong() == account) onAccount += units;
         }
-        EXPECT_EQ(Scalar(u"SELECT BillGetUnits FROM Bill WHERE BillIndex = ?"_s, {bill}).toLongLong(), onBill);
+        EXPECT_EQ(Scalar(u"SELECT BillGetUnits FROM Bill WHERE BillIndex = ?"_s, {bill}).toLongLong(),
+                  onBill);
         EXPECT_EQ(Scalar(u"SELECT BillGetCents FROM Bill WHERE BillIndex = ?"_s, {bill}).toLongLong() * 100,
                   RoundUnits(onBill, 2));
-        EXPECT_EQ(Scalar(u"SELECT coalesce(Sum(Units), 0) FROM AccountMonth WHERE MoneyAccount = ?"_s, {account})
-                      .toLongLong(),
-                  onAccount);
+        EXPECT_EQ(
+            Scalar(u"SELECT coalesce(Sum(Units), 0) FROM AccountMonth WHERE MoneyAccount = ?"_s, {account})
+                .toLongLong(),
+            onAccount);
     };
     // Five and more decimals, ties of the engine's own round() and the program's alike.
     const qint64 a = otherInserts(u"0.00005"_s);

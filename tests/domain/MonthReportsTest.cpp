@@ -245,9 +245,10 @@ TEST_F(MonthReportsTest, SetBasedFiguresAgreeWithAStatementPerFigure) {
     ASSERT_TRUE(lines);
     // The Part's customer list, by number, ascending.
     ResultSet customers;
-    ASSERT_TRUE(db.Select(u"Select Distinct Customer.* From (Customer Left Join Bill on Customer.CustomerName = "
-                          "Bill.BillUser) Where (CustomerIndex > 1) Order By CustomerIndex Asc"_s,
-                          customers))
+    ASSERT_TRUE(
+        db.Select(u"Select Distinct Customer.* From (Customer Left Join Bill on Customer.CustomerName = "
+                  "Bill.BillUser) Where (CustomerIndex > 1) Order By CustomerIndex Asc"_s,
+                  customers))
         << db.LastError().toStdString();
     ASSERT_EQ(customers.RecordCount(), 1100);
     ASSERT_EQ(lines.value.size(), 1100);

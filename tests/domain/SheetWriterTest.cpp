@@ -62,15 +62,9 @@ protected:
 
 TEST_F(SheetWriterTest, TextsStayTextWhateverTheyBeginWith) {
     const QString longText = QString(kSheetCellChars - 1, u'长') + u"😀"_s + u"尾"_s;
-    const QStringList texts = {u"=1+2"_s,
-                               u"+SUM(A1:A9)"_s,
-                               u"-3"_s,
-                               u"@cmd"_s,
-                               u"=HYPERLINK(\"http://x\",\"y\")"_s,
-                               u"O'Brien"_s,
-                               u"'张三"_s,
-                               u"𠀀𪚥😀 四字节"_s,
-                               longText};
+    const QStringList texts = {
+        u"=1+2"_s,    u"+SUM(A1:A9)"_s, u"-3"_s,           u"@cmd"_s, u"=HYPERLINK(\"http://x\",\"y\")"_s,
+        u"O'Brien"_s, u"'张三"_s,       u"𠀀𪚥😀 四字节"_s, longText};
     std::vector<QVariantList> rows;
     for (const QString& t : texts)
         rows.push_back({t, -1200.5, u"2024-03-05"_s});
@@ -180,7 +174,8 @@ TEST_F(SheetWriterTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     }
     ASSERT_TRUE(QFile::setPermissions(File(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     // The system's administrator may write any file: there is nothing to refuse.
-    if (QFileInfo(File()).isWritable()) GTEST_SKIP() << "running as the administrator: a read-only file is writable";
+    if (QFileInfo(File()).isWritable())
+        GTEST_SKIP() << "running as the administrator: a read-only file is writable";
     const SheetResult result = WriteSheet(source, Request(File()));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, DbError::NoPermission);

@@ -60,8 +60,9 @@ TEST_F(StoredAmountsTest, VoucherColumnsAreWhatTheStoreWrites) {
             const Outcome stored = StoreNewVoucher(db, in);
             ASSERT_TRUE(stored) << stored.Text().toStdString();
             ResultSet rs;
-            ASSERT_TRUE(db.Query(u"SELECT MoneyIn, MoneyOut, MoneySum FROM MoneyTable WHERE MoneySerial = ?"_s,
-                                 {in.serial}, &rs));
+            ASSERT_TRUE(
+                db.Query(u"SELECT MoneyIn, MoneyOut, MoneySum FROM MoneyTable WHERE MoneySerial = ?"_s,
+                         {in.serial}, &rs));
             rs.First();
             const StoredVoucherAmounts built = StoredVoucherSums(kind, amount);
             EXPECT_DOUBLE_EQ(built.in, rs.AsFloat(u"MoneyIn"_s));

@@ -73,17 +73,18 @@ TEST_F(VouchersTest, StoresRefuseBadEntriesAndWriteNothing) {
         QString message;
         VoucherEntry entry;
     } cases[] = {
-        {"no account", [](VoucherInput& in) { in.account.clear(); }, u"请选择一个帐户"_s, VoucherEntry::Account},
+        {"no account", [](VoucherInput& in) { in.account.clear(); }, u"请选择一个帐户"_s,
+         VoucherEntry::Account},
         {"no business kind", [](VoucherInput& in) { in.reason.clear(); }, u"请选择帐款项目"_s,
          VoucherEntry::Reason},
         {"empty amount", [](VoucherInput& in) { in.amount.clear(); }, u"金额格式有误，请重新输入：金额"_s,
          VoucherEntry::Amount},
         {"letters in the amount", [](VoucherInput& in) { in.amount = u"12a"_s; },
          u"金额格式有误，请重新输入：金额"_s, VoucherEntry::Amount},
-        {"negative amount", [](VoucherInput& in) { in.amount = u"-5"_s; }, u"金额格式有误，请重新输入：金额"_s,
-         VoucherEntry::Amount},
-        {"five decimals", [](VoucherInput& in) { in.amount = u"1.23456"_s; }, u"金额内容可能有误，请重新输入"_s,
-         VoucherEntry::Amount},
+        {"negative amount", [](VoucherInput& in) { in.amount = u"-5"_s; },
+         u"金额格式有误，请重新输入：金额"_s, VoucherEntry::Amount},
+        {"five decimals", [](VoucherInput& in) { in.amount = u"1.23456"_s; },
+         u"金额内容可能有误，请重新输入"_s, VoucherEntry::Amount},
         {"six decimals, the last ones zeros", [](VoucherInput& in) { in.amount = u"1.500000"_s; },
          u"金额内容可能有误，请重新输入"_s, VoucherEntry::Amount},
         {"no category", [](VoucherInput& in) { in.type.clear(); }, u"请选择帐款类别"_s, VoucherEntry::Type},

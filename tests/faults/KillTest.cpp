@@ -3,12 +3,12 @@
 // Each test prints its figures: runs, kills that caught a write transaction open (a journal
 // left behind), and files found inconsistent.
 
-#include "tests/support/FileHash.h"
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "data/Statement.h"
+#include "tests/support/FileHash.h"
 
 #include <QDate>
 #include <QFile>
@@ -53,13 +53,15 @@ QStringList CommonFaults(Database& db) {
     QStringList faults;
     if (const QString check = Text(db, u"PRAGMA integrity_check"_s); check != u"ok"_s) faults << check;
     const QString units = u"Sum(CAST(round(MoneySum * 10000) AS INTEGER))"_s;
-    if (Int(db, u"SELECT Count(*) FROM AccountMonth a WHERE Units <> coalesce((SELECT %1 FROM MoneyTable m "
-                "WHERE m.MoneyAccount = a.MoneyAccount AND substr(m.MoneyCreateTime, 1, 7) = a.MonthStart), 0)"_s
-                    .arg(units)) != 0 ||
-        Int(db, u"SELECT Count(*) FROM (SELECT MoneyAccount, substr(MoneyCreateTime, 1, 7) AS m, %1 AS u FROM "
-                "MoneyTable WHERE MoneyCreateTime IS NOT NULL GROUP BY 1, 2 HAVING u <> 0) g WHERE NOT EXISTS "
-                "(SELECT 1 FROM AccountMonth a WHERE a.MoneyAccount = g.MoneyAccount AND a.MonthStart = g.m)"_s
-                    .arg(units)) != 0)
+    if (Int(db,
+            u"SELECT Count(*) FROM AccountMonth a WHERE Units <> coalesce((SELECT %1 FROM MoneyTable m "
+            "WHERE m.MoneyAccount = a.MoneyAccount AND substr(m.MoneyCreateTime, 1, 7) = a.MonthStart), 0)"_s
+                .arg(units)) != 0 ||
+        Int(db,
+            u"SELECT Count(*) FROM (SELECT MoneyAccount, substr(MoneyCreateTime, 1, 7) AS m, %1 AS u FROM "
+            "MoneyTable WHERE MoneyCreateTime IS NOT NULL GROUP BY 1, 2 HAVING u <> 0) g WHERE NOT EXISTS "
+            "(SELECT 1 FROM AccountMonth a WHERE a.MoneyAccount = g.MoneyAccount AND a.MonthStart = g.m)"_s
+                .arg(units)) != 0)
         faults << u"monthly totals differ from the vouchers"_s;
     if (Int(db, u"SELECT Count(*) FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyAccount NOT IN (SELECT "
                 "AccountIndex FROM Account)"_s) != 0)
@@ -89,11 +91,13 @@ protected:
     // Rows of every document table for one customer and one salesman, in one transaction.
     void Documents(int count, const QString& customer, const QString& man) {
         ASSERT_TRUE(db.Transaction([&] {
-            PreparedStatement bill(db, u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime, BillMan) "
-                                       "VALUES ('销售开单', ?, ?, '2024-03-01', ?)"_s);
-            PreparedStatement voucher(db, u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyCreateTime, "
-                                          "MoneyIn, MoneySum, MoneyMan, MoneyBill) VALUES (2, ?, '2024-03-02', ?, ?, "
-                                          "?, (SELECT Max(BillIndex) FROM Bill))"_s);
+            PreparedStatement bill(db,
+                                   u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime, BillMan) "
+                                   "VALUES ('销售开单', ?, ?, '2024-03-01', ?)"_s);
+            PreparedStatement voucher(
+                db, u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyCreateTime, "
+                    "MoneyIn, MoneySum, MoneyMan, MoneyBill) VALUES (2, ?, '2024-03-02', ?, ?, "
+                    "?, (SELECT Max(BillIndex) FROM Bill))"_s);
             PreparedStatement other(db, u"INSERT INTO Customer (CustomerName, CustomerMan) VALUES (?, ?)"_s);
             for (int i = 0; i < count; ++i) {
                 bill.Run({customer, 100 + i, man});
@@ -152,11 +156,12 @@ protected:
             faults << faultsOf(opened);
             if (!faults.isEmpty()) {
                 ++inconsistent;
-                ADD_FAILURE() << mode.toStdString() << " run " << run << ": " << faults.join(u"; "_s).toStdString();
+                ADD_FAILURE() << mode.toStdString() << " run " << run << ": "
+                              << faults.join(u"; "_s).toStdString();
             }
         }
-        std::printf("%s: runs %d, killed inside a transaction %d, inconsistent %d\n", qUtf8Printable(mode), kRuns,
-                    caught, inconsistent);
+        std::printf("%s: runs %d, killed inside a transaction %d, inconsistent %d\n", qUtf8Printable(mode),
+                    kRuns, caught, inconsistent);
         EXPECT_GT(caught, 0) << "no kill caught the store part-way";
         ASSERT_TRUE(db.Open(path));
     }
@@ -169,7 +174,8 @@ protected:
 TEST_F(KillTest, BillsWithTheirVouchers) {
     KillStore(u"bills"_s, 150, [](Database& f) {
         QStringList faults;
-        if (Int(f, u"SELECT Count(*) FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyBill NOT IN (SELECT BillIndex "
+        if (Int(f, u"SELECT Count(*) FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyBill NOT IN (SELECT "
+                   u"BillIndex "
                    "FROM Bill)"_s) != 0)
             faults << u"vouchers of a bill that is gone"_s;
         return faults;
@@ -180,7 +186,8 @@ TEST_F(KillTest, BillsWithTheirVouchers) {
 TEST_F(KillTest, CustomerRenameWithItsDocuments) {
     Documents(300, u"甲方"_s, u"李娜"_s);
     KillStore(u"rename"_s, 150, [](Database& f) {
-        const QString name = Text(f, u"SELECT CustomerName FROM Customer WHERE CustomerName IN ('甲方', '乙方')"_s);
+        const QString name =
+            Text(f, u"SELECT CustomerName FROM Customer WHERE CustomerName IN ('甲方', '乙方')"_s);
         QStringList faults;
         if (Int(f, u"SELECT Count(*) FROM Bill WHERE BillIndex > 1 AND BillUser <> ?"_s, {name}) != 0 ||
             Int(f, u"SELECT Count(*) FROM MoneyTable WHERE MoneyIndex > 1 AND MoneyUser <> ?"_s, {name}) != 0)
@@ -207,7 +214,8 @@ TEST_F(KillTest, SalesmanHandOver) {
             Int(f, split.arg(u"Bill"_s, u"BillMan"_s), {name}) != 0 ||
             Int(f, split.arg(u"MoneyTable"_s, u"MoneyMan"_s), {name}) != 0)
             faults << u"records not handed over with the salesman %1"_s.arg(name);
-        if (Int(f, u"SELECT Count(*) FROM Bill WHERE BillMan = ?"_s, {name}) != 200) faults << u"bills lost"_s;
+        if (Int(f, u"SELECT Count(*) FROM Bill WHERE BillMan = ?"_s, {name}) != 200)
+            faults << u"bills lost"_s;
         return faults;
     });
 }
@@ -215,14 +223,16 @@ TEST_F(KillTest, SalesmanHandOver) {
 TEST_F(KillTest, MonthlyReportPool) {
     KillStore(u"pool"_s, 150, [](Database& f) {
         ResultSet rs;
-        EXPECT_TRUE(f.Query(u"SELECT Count(*), Count(DISTINCT ReportGrid1), Min(ReportGrid1), Min(ReportGrid2) "
-                            "FROM PrintReport WHERE ReportEnable <> 0"_s,
-                            {}, &rs));
+        EXPECT_TRUE(
+            f.Query(u"SELECT Count(*), Count(DISTINCT ReportGrid1), Min(ReportGrid1), Min(ReportGrid2) "
+                    "FROM PrintReport WHERE ReportEnable <> 0"_s,
+                    {}, &rs));
         QStringList faults;
         const int enabled = rs.At(0, 0).toInt();
         if (enabled == 0) return faults; // killed before the first report landed
         if (rs.At(0, 1).toInt() != 1) faults << u"rows of two reports enabled"_s;
-        if (rs.At(0, 3).toInt() != enabled) faults << u"%1 rows of a report of %2"_s.arg(enabled).arg(rs.At(0, 3).toInt());
+        if (rs.At(0, 3).toInt() != enabled)
+            faults << u"%1 rows of a report of %2"_s.arg(enabled).arg(rs.At(0, 3).toInt());
         const QString period = Text(f, u"SELECT ListValue FROM PrintList WHERE ListIndex = 1"_s);
         if (period != rs.At(0, 2).toString()) faults << u"heading of another report"_s;
         return faults;
@@ -263,9 +273,10 @@ TEST_F(KillTest, BackupsUnderLiveWrites) {
     writer.kill();
     writer.waitForFinished(10000);
     EXPECT_TRUE(writing) << writer.readAllStandardError().toStdString();
-    std::printf("backups under live writes: 25 taken, %d whole and counted right, %d failed, %lld vouchers in "
-                "the last\n",
-                good, failed, last);
+    std::printf(
+        "backups under live writes: 25 taken, %d whole and counted right, %d failed, %lld vouchers in "
+        "the last\n",
+        good, failed, last);
     EXPECT_EQ(good, 25);
     EXPECT_GT(last, 0);
 }
@@ -357,11 +368,13 @@ TEST(KillUpgrade, LeavesTheOldFileOrTheUpgradedOne) {
         Database seed;
         ASSERT_TRUE(seed.Open(old));
         ASSERT_TRUE(seed.Transaction([&] {
-            PreparedStatement bill(seed, u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime) VALUES "
-                                         "('销售开单', '甲方', ?, ?)"_s);
-            PreparedStatement voucher(seed, u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyCreateTime, "
-                                            "MoneyIn, MoneySum, MoneyBill) VALUES (2, '甲方', ?, ?, ?, (SELECT "
-                                            "Max(BillIndex) FROM Bill))"_s);
+            PreparedStatement bill(seed,
+                                   u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime) VALUES "
+                                   "('销售开单', '甲方', ?, ?)"_s);
+            PreparedStatement voucher(seed,
+                                      u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyCreateTime, "
+                                      "MoneyIn, MoneySum, MoneyBill) VALUES (2, '甲方', ?, ?, ?, (SELECT "
+                                      "Max(BillIndex) FROM Bill))"_s);
             for (int i = 0; i < 20000; ++i) {
                 const QString date = QDate(2020, 1, 1).addDays(i % 1500).toString(u"yyyy-MM-dd"_s);
                 bill.Run({1000 + i, date});
@@ -402,9 +415,10 @@ TEST(KillUpgrade, LeavesTheOldFileOrTheUpgradedOne) {
             ADD_FAILURE() << "run " << run << ": version " << version << ", new parts " << monthTable;
         }
     }
-    std::printf("killed upgrades: runs %d, killed inside the upgrade's transaction %d, old file %d, upgraded %d, "
-                "mixed %d\n",
-                kRuns, caught, stayedOld, upgraded, mixed);
+    std::printf(
+        "killed upgrades: runs %d, killed inside the upgrade's transaction %d, old file %d, upgraded %d, "
+        "mixed %d\n",
+        kRuns, caught, stayedOld, upgraded, mixed);
     EXPECT_EQ(mixed, 0);
 }
 

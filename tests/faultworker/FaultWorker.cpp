@@ -45,8 +45,8 @@ qint64 ScalarInt(Database& db, const QString& sql, const QVariantList& args = {}
 // which takes the bill and its vouchers away in one transaction.
 [[noreturn]] void Bills(Database& db) {
     ResultSet accountRow;
-    if (!db.Query(u"SELECT AccountName FROM Account WHERE AccountIndex > 1 ORDER BY AccountIndex LIMIT 1"_s, {},
-                  &accountRow) ||
+    if (!db.Query(u"SELECT AccountName FROM Account WHERE AccountIndex > 1 ORDER BY AccountIndex LIMIT 1"_s,
+                  {}, &accountRow) ||
         accountRow.IsEmpty())
         Fail("reading", db);
     const QString account = accountRow.At(0, 0).toString();
@@ -81,7 +81,8 @@ qint64 ScalarInt(Database& db, const QString& sql, const QVariantList& args = {}
 
 // The seeded customer renamed back and forth; each rename carries into its bills and vouchers.
 [[noreturn]] void Rename(Database& db) {
-    const qint64 customer = ScalarInt(db, u"SELECT CustomerIndex FROM Customer WHERE CustomerName IN ('甲方', '乙方')"_s);
+    const qint64 customer =
+        ScalarInt(db, u"SELECT CustomerIndex FROM Customer WHERE CustomerName IN ('甲方', '乙方')"_s);
     for (int i = 0;; ++i) {
         const Result<CustomerRecord> now = LoadCustomer(db, customer);
         if (!now) Fail("load", db);
@@ -98,12 +99,14 @@ qint64 ScalarInt(Database& db, const QString& sql, const QVariantList& args = {}
         // A name of this process's own: an account left by a run killed before its delete stays.
         const QString name = u"临时帐户%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(i);
         if (!StoreNewAccount(db, {name, 100}, u"总经理"_s)) Fail("account", db);
-        const qint64 account = ScalarInt(db, u"SELECT AccountIndex FROM Account WHERE AccountName = ?"_s, {name});
+        const qint64 account =
+            ScalarInt(db, u"SELECT AccountIndex FROM Account WHERE AccountName = ?"_s, {name});
         const bool filled = db.Transaction([&] {
             PreparedStatement add(db, u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneyCreateTime, "
                                       "MoneyIn, MoneySum) VALUES (?, '甲方', ?, ?, ?)"_s);
             for (int v = 0; v < 1000 && !add.Failed(); ++v)
-                add.Run({account, QDate(2024, 1 + v % 12, 1 + v % 28).toString(u"yyyy-MM-dd"_s), v + 0.5, v + 0.5});
+                add.Run({account, QDate(2024, 1 + v % 12, 1 + v % 28).toString(u"yyyy-MM-dd"_s), v + 0.5,
+                         v + 0.5});
             return !add.Failed();
         });
         if (!filled) Fail("vouchers", db);
@@ -192,7 +195,8 @@ int main(int argc, char** argv) {
         // arg: the backup's name; a restore puts it back over the database again and again.
         for (;;) {
             CopyFailure failure;
-            if (mode == u"backup"_s ? !BackupDatabase(db, arg, &failure) : !RestoreDatabase(db, arg, &failure)) {
+            if (mode == u"backup"_s ? !BackupDatabase(db, arg, &failure)
+                                    : !RestoreDatabase(db, arg, &failure)) {
                 std::fprintf(stderr, "%s: %s\n", argv[1], qUtf8Printable(failure.reason));
                 return 3;
             }

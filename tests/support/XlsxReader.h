@@ -46,11 +46,11 @@ struct XlsxSheet {
 
 inline std::vector<XlsxSheet> ReadXlsx(const QString& path) {
     // The system's python, where the distribution's openpyxl is installed.
-    const QString python3 = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                               : QStringLiteral("python3");
+    const QString python3 = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                                ? QStringLiteral("/usr/bin/python3")
+                                : QStringLiteral("python3");
     QProcess python;
-    python.start(python3,
-                 {QStringLiteral(TEV_SOURCE_DIR "/tests/support/xlsx_dump.py"), path});
+    python.start(python3, {QStringLiteral(TEV_SOURCE_DIR "/tests/support/xlsx_dump.py"), path});
     python.waitForFinished(120000);
     const QByteArray out = python.readAllStandardOutput();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

@@ -32,7 +32,6 @@ protected:
         AddAccount(u"工商银行"_s);
         AddCustomer(u"杭州远洋"_s);
     }
-
 };
 
 // What each box does with the text typed into it: true when the window took the figure.

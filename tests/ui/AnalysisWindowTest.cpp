@@ -13,13 +13,13 @@
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
-#include <QHorizontalBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QGraphicsTextItem>
+#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -54,7 +54,8 @@ TEST_F(AnalysisWindowTest, SalesmanAndNoListAreToldWhy) {
 
     // Shown without an open list, the window says so and closes itself.
     FormAnalysis->BillList = Bills();
-    ui.ExpectModal(u"FormAnalysis"_s, [](QDialog*) { ADD_FAILURE() << "the window stayed open without a list"; });
+    ui.ExpectModal(u"FormAnalysis"_s,
+                   [](QDialog*) { ADD_FAILURE() << "the window stayed open without a list"; });
     ui.ExpectMessage(u"请先生成数据报表，再进行图形分析"_s);
     EXPECT_NE(TheUi().ShowModal(FormAnalysis), QDialog::Accepted);
     ui.VerifyAllUsed();
@@ -117,8 +118,10 @@ QMap<QString, double> BarValues(QChartView* chart, QStringList* selected) {
     auto* series = qobject_cast<QAbstractBarSeries*>(chart->chart()->series().value(0));
     if (!series || series->count() != 1) return values;
     const QBarSet* set = series->barSets().first();
-    auto* names = qobject_cast<QBarCategoryAxis*>(chart->chart()->axes(
-        qobject_cast<QHorizontalBarSeries*>(series) ? Qt::Vertical : Qt::Horizontal).value(0));
+    auto* names = qobject_cast<QBarCategoryAxis*>(
+        chart->chart()
+            ->axes(qobject_cast<QHorizontalBarSeries*>(series) ? Qt::Vertical : Qt::Horizontal)
+            .value(0));
     for (int i = 0; names && i < set->count(); ++i) {
         values[names->at(i)] = set->at(i);
         if (set->isBarSelected(i)) *selected << names->at(i);
@@ -179,7 +182,8 @@ TEST_F(AnalysisWindowTest, NegativeValuesAreDrawnAndMarked) {
         EXPECT_LT(values->min(), -300);
         EXPECT_GT(values->max(), 1000);
         red.clear();
-        EXPECT_EQ(BarValues(f->Charts[0], &red), (QMap<QString, double>{{u"李娜"_s, 1000}, {u"王强"_s, -500}}));
+        EXPECT_EQ(BarValues(f->Charts[0], &red),
+                  (QMap<QString, double>{{u"李娜"_s, 1000}, {u"王强"_s, -500}}));
 
         // Pies: slices as large as the magnitudes, negatives marked in label and legend.
         f->ComboBox1->setCurrentText(u"饼形图显示"_s);
@@ -266,14 +270,14 @@ TEST_F(AnalysisWindowTest, EveryPagePrintsThroughThePreview) {
         };
         const QString figures = printed(0);
         EXPECT_TRUE(figures.contains(u"企业经营数据"_s));
-        EXPECT_TRUE(figures.contains(u"应收款：业务的应收金额总和 | 1000\n"_s))
-            << figures.toStdString();
+        EXPECT_TRUE(figures.contains(u"应收款：业务的应收金额总和 | 1000\n"_s)) << figures.toStdString();
         EXPECT_TRUE(figures.contains(u"应付款：业务的应付金额总和 | 300\n"_s));
 
         f->ComboBox7->setCurrentText(u"日统计"_s);
         const QString company = printed(4);
         EXPECT_TRUE(company.contains(u"公司业绩分析"_s));
-        EXPECT_TRUE(company.contains(u"分析内容：应收款　　日统计：2024-3-1 至 2024-3-31"_s)) << company.toStdString();
+        EXPECT_TRUE(company.contains(u"分析内容：应收款　　日统计：2024-3-1 至 2024-3-31"_s))
+            << company.toStdString();
         f->ComboBox4->setCurrentText(u"业务进度"_s);
         EXPECT_TRUE(printed(2).contains(u"分析对象：业务进度"_s));
         f->SpeedButton2->click();

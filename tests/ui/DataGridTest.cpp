@@ -119,10 +119,11 @@ TEST_F(DataGridTest, DoubleClickReportsTheRow) {
 TEST_F(DataGridTest, CopyGivesTheSelectedRowsAsTabSeparatedTextWithTitles) {
     ASSERT_TRUE(ShareDM->ADOConnection1.Execute(
                     u"UPDATE MoneyTable SET MoneySerial = 'ZC\t1' WHERE MoneySerial = 'ZC1'"_s) == 1);
-    ASSERT_TRUE(ShareDM->ADOConnection1.Select(
-        u"Select MoneyIndex,MoneyCreateTime,MoneySerial,MoneyIn,MoneySum From MoneyTable Where MoneyIndex > 1 "
-        "Order By MoneyIndex"_s,
-        result));
+    ASSERT_TRUE(
+        ShareDM->ADOConnection1.Select(u"Select MoneyIndex,MoneyCreateTime,MoneySerial,MoneyIn,MoneySum From "
+                                       u"MoneyTable Where MoneyIndex > 1 "
+                                       "Order By MoneyIndex"_s,
+                                       result));
     grid.SetData(result);
     // Selected out of order, copied in the list's order; a tab inside a cell cannot split it.
     grid.View()->selectRow(2);

@@ -28,7 +28,6 @@ protected:
         voucher = AddVoucher(bank, u"杭州远洋"_s, 300);
     }
 
-
     qint64 customer = 0;
     qint64 bill = 0;
     qint64 voucher = 0;

@@ -34,8 +34,9 @@ protected:
     // have written nothing.
     QString Tables() {
         QString all;
-        for (const QString& table : {QStringLiteral("Customer"), QStringLiteral("Bill"), QStringLiteral("MoneyTable"),
-                                     QStringLiteral("Account"), QStringLiteral("Setting")}) {
+        for (const QString& table :
+             {QStringLiteral("Customer"), QStringLiteral("Bill"), QStringLiteral("MoneyTable"),
+              QStringLiteral("Account"), QStringLiteral("Setting")}) {
             tev::ResultSet rs;
             EXPECT_TRUE(Db().Query(QStringLiteral("SELECT * FROM ") + table, {}, &rs));
             for (int r = 0; r < rs.RecordCount(); ++r)

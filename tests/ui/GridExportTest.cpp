@@ -2,8 +2,8 @@
 // rows and columns, hidden columns, cell types, the proposed file, the desktop that opens it
 // or not, a file that cannot be written, and a list never searched.
 
-#include "tests/ui/DocumentFixture.h"
 #include "tests/support/XlsxReader.h"
+#include "tests/ui/DocumentFixture.h"
 
 #include "reports/ReportLists.h"
 #include "ui/GridExport.h"
@@ -48,7 +48,8 @@ protected:
     void Bill(const QString& serial, const QString& kind, double sum, const QString& customer,
               const QString& date, const QString& remark = {}) {
         const qint64 bill = AddBill(kind, customer, sum, serial);
-        Sql(u"UPDATE Bill SET BillCreateTime = ?, BillRemark = ? WHERE BillIndex = ?"_s, {date, remark, bill});
+        Sql(u"UPDATE Bill SET BillCreateTime = ?, BillRemark = ? WHERE BillIndex = ?"_s,
+            {date, remark, bill});
     }
     // Presses "导出Excel" on the bill list, saving to path; the desktop opens the file.
     void ExportBills(const QString& path) {

@@ -1,8 +1,8 @@
 // One copy of the program per database: a second start on a database in use is turned away,
 // a lock left by a killed copy is not.
 
-#include "tests/support/FileHash.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/FileHash.h"
 
 #include "access/LoginForm.h"
 #include "app/Forms.h"
@@ -65,13 +65,13 @@ TEST_F(SingleCopyTest, ASecondCopyIsRefusedNamingTheHolderAndAKilledCopyLeavesNo
 
     // The holder as the first copy is known from outside: this machine, its process number,
     // the program's name and the time its lock was written.
-    const QString since = QFileInfo(DatabaseLock::LockPath(DbPath()))
-                              .lastModified()
-                              .toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    ui.ExpectMessage(u"数据库已被另一个正在运行的本软件使用：%1\n计算机：%2，程序：Tevrano（进程号 %3），自 %4 起。\n"
-                     "请先关闭那个程序，再启动本软件。"_s
-                         .arg(DbPath(), QSysInfo::machineHostName(), QString::number(first.processId()), since),
-                     ProgramTitle, MsgIcon::Error);
+    const QString since =
+        QFileInfo(DatabaseLock::LockPath(DbPath())).lastModified().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    ui.ExpectMessage(
+        u"数据库已被另一个正在运行的本软件使用：%1\n计算机：%2，程序：Tevrano（进程号 %3），自 %4 起。\n"
+        "请先关闭那个程序，再启动本软件。"_s.arg(DbPath(), QSysInfo::machineHostName(),
+                                                 QString::number(first.processId()), since),
+        ProgramTitle, MsgIcon::Error);
     EXPECT_FALSE(FormMain->FormShow());
     EXPECT_NE(FormMain->ExitCode, 0);
     EXPECT_FALSE(ShareDM->ADOConnection1.IsOpen());
@@ -93,13 +93,12 @@ TEST_F(SingleCopyTest, TheLockIsGivenBackWhenTheProgramEnds) {
     DatabaseLock other;
     QString refusal;
     ASSERT_TRUE(other.Take(DbPath(), &refusal));
-    ui.ExpectMessage(u"数据库已被另一个正在运行的本软件使用：%1\n计算机：%2，程序：%3（进程号 %4），自 %5 起。\n"
-                     "请先关闭那个程序，再启动本软件。"_s
-                         .arg(DbPath(), QSysInfo::machineHostName(), QCoreApplication::applicationName(),
-                              QString::number(QCoreApplication::applicationPid()),
-                              QFileInfo(DatabaseLock::LockPath(DbPath()))
-                                  .lastModified()
-                                  .toString(u"yyyy-MM-dd HH:mm:ss"_s)));
+    ui.ExpectMessage(
+        u"数据库已被另一个正在运行的本软件使用：%1\n计算机：%2，程序：%3（进程号 %4），自 %5 起。\n"
+        "请先关闭那个程序，再启动本软件。"_s.arg(
+            DbPath(), QSysInfo::machineHostName(), QCoreApplication::applicationName(),
+            QString::number(QCoreApplication::applicationPid()),
+            QFileInfo(DatabaseLock::LockPath(DbPath())).lastModified().toString(u"yyyy-MM-dd HH:mm:ss"_s)));
     EXPECT_FALSE(FormMain->FormShow());
     EXPECT_NE(FormMain->ExitCode, 0);
     other.Release();

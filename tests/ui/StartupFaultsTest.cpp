@@ -3,9 +3,9 @@
 // goes no further: the file is left byte for byte as it was. A damaged "Tevrano.ini" is said once,
 // kept beside as "Tevrano.ini.bad" and the defaults apply; a good one is read and left alone.
 
-#include "tests/support/FileHash.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/FaultVfs.h"
+#include "tests/support/FileHash.h"
 
 #include "app/Forms.h"
 #include "app/MainForm.h"
