@@ -62,12 +62,7 @@ TFormBuySell::TFormBuySell(QWidget* parent) : TForm(parent) {
     body->addWidget(DBGridEh1);
     body->addSpacing(4);
     body->addLayout(buttons);
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(Image1);
-    page->addLayout(body);
-    setFixedSize(kWidth, sizeHint().height());
+    PlaceUnderBanner(this, Image1, body, kWidth);
 
     QWidget* order[] = {DateTimePicker1, Edit1,   ComboBox5,         Edit2,   ComboBox2,
                         ComboBox3,       Edit3,   DBGridEh1->View(), Button1, Button2,

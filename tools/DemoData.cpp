@@ -613,15 +613,21 @@ QPair<AccountSlot, QString> ChooseAccount(Rng& rng, bool income, double amount) 
     return rng.Chance(0.65) ? qMakePair(Cash, cash) : qMakePair(Petty, cash);
 }
 
-bool WriteDemo(Database& db, const QDate& today, QString& error) {
+// What every writer starts with: an empty database, its option lists, the four number rows
+// (with the usual prefixes when a row is empty) and the salesmen.
+bool StartWriting(Database& db, Options& options, SerialCounter (&serials)[4], QString& error) {
     if (!RequireEmpty(db, error)) return false;
-    Options options;
     if (!ReadOptions(db, options, error)) return false;
-    SerialCounter serials[4];
     const QString prefixes[] = {u"XS"_s, u"CG"_s, u"SR"_s, u"ZC"_s};
     for (int i = 0; i < 4; ++i)
         if (!ReadSerial(db, i + 1, prefixes[i], serials[i], error)) return false;
-    if (!FillSalesmen(db, error)) return false;
+    return FillSalesmen(db, error);
+}
+
+bool WriteDemo(Database& db, const QDate& today, QString& error) {
+    Options options;
+    SerialCounter serials[4];
+    if (!StartWriting(db, options, serials, error)) return false;
 
     DemoBuilder builder(today);
     builder.Plan();
@@ -767,14 +773,9 @@ bool WriteBulk(Database& db, int customers, int bills, int vouchers, const QDate
         error = u"客户数至少为 1，单据数不得为负"_s;
         return false;
     }
-    if (!RequireEmpty(db, error)) return false;
     Options options;
-    if (!ReadOptions(db, options, error)) return false;
     SerialCounter serials[4];
-    const QString prefixes[] = {u"XS"_s, u"CG"_s, u"SR"_s, u"ZC"_s};
-    for (int i = 0; i < 4; ++i)
-        if (!ReadSerial(db, i + 1, prefixes[i], serials[i], error)) return false;
-    if (!FillSalesmen(db, error)) return false;
+    if (!StartWriting(db, options, serials, error)) return false;
 
     Rng rng(7177);
     const QString men[] = {kSalesmen[0].name, kSalesmen[1].name, kSalesmen[2].name, kManager, kDirector};

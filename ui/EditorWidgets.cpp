@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +45,15 @@ QDateEdit* FieldDate(QWidget* parent, const QString& name) {
     d->setCalendarPopup(true);
     d->setDisplayFormat(u"yyyy-M-d"_s);
     return d;
+}
+
+void PlaceUnderBanner(QWidget* editor, QLabel* banner, QLayout* body, int width) {
+    auto* page = new QVBoxLayout(editor);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(banner);
+    page->addLayout(body);
+    editor->setFixedSize(width, editor->sizeHint().height());
 }
 
 QPushButton* EditorButton(QWidget* parent, const QString& name, const QString& text, EditorIcon icon) {

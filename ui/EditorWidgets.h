@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -30,6 +31,9 @@ QPushButton* EditorButton(QWidget* parent, const QString& name, const QString& t
 // Before storing a document dated more than a year from the working date: "单据日期…与当前日期…
 // 相差一年以上，确定要保存吗？" (No is the default: the date is likely a slip). True to store.
 bool ConfirmFarDate(QWidget* parent, QDate date, QDate working);
+// An editor's page: its banner across the top and its body under it; the window as wide as
+// given and as high as they need.
+void PlaceUnderBanner(QWidget* editor, QLabel* banner, QLayout* body, int width);
 // A square picture button on the banner, driven by its action.
 QToolButton* BannerButton(QWidget* banner, const QString& name, QAction* action, int x, int edge,
                           int iconSize);

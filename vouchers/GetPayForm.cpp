@@ -108,12 +108,7 @@ TFormGetPay::TFormGetPay(QWidget* parent) : TForm(parent) {
     body->setSpacing(14);
     body->addLayout(fields);
     body->addLayout(buttons);
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(Image1);
-    page->addLayout(body);
-    setFixedSize(kWidth, sizeHint().height());
+    PlaceUnderBanner(this, Image1, body, kWidth);
 
     QWidget* order[] = {Edit4,     ComboBox1, DateTimePicker1, ComboBox5, Edit2,   ComboBox2, ComboBox3,
                         ComboBox4, Edit5,     Edit3,           BitBtn1,   BitBtn2, BitBtn3};
