@@ -208,8 +208,8 @@ void TFormBuySell::FormShow() {
                                      (IsSales() ? u"Sell"_s : u"Buy"_s) + u".bmp"_s,
                                  kWidth, kBannerHeight, title));
 
-    FillCombo(ComboBox2, OptionTexts(Db(), 1), false);
-    FillCombo(ComboBox3, OptionTexts(Db(), 4), false);
+    FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), false);
+    FillCombo(ComboBox3, OptionTexts(Db(), OptionList::Progress), false);
     FillCombo(ComboBox5, CustomerNames(Db(), CustomerFilter), false);
     ComboBox5->setEnabled(!CustomerFixed);
 

@@ -14,6 +14,13 @@ enum class BillKind { Sales, Purchase };
 enum class VoucherKind { Income, Expense };
 // An editor's OpenMode.
 enum class OpenMode { New, Change };
+
+// The four option lists the administrator keeps, by the ParameterType that stores them:
+// business kinds (bills and vouchers), money categories and proofs (vouchers), progress
+// states (bills).
+enum class OptionList { Business = 1, MoneyCategory = 2, MoneyProof = 3, Progress = 4 };
+inline constexpr OptionList kOptionLists[] = {OptionList::Business, OptionList::MoneyCategory,
+                                              OptionList::MoneyProof, OptionList::Progress};
 // Power.PowerRole.
 enum class Role { Administrator, FinanceSupervisor, FinanceDirector, GeneralManager, Salesman };
 

@@ -6,8 +6,8 @@ using namespace Qt::StringLiterals;
 
 namespace tev {
 
-QString OptionListStatement(int type) {
-    return u"Select * From Parameter Where ParameterType = %1 Order By ParameterIndex"_s.arg(type);
+QString OptionListStatement(OptionList list) {
+    return u"Select * From Parameter Where ParameterType = %1 Order By ParameterIndex"_s.arg(int(list));
 }
 
 Result<QStringList> ColumnTexts(Database& db, const QString& statement, const QString& column) {
@@ -19,8 +19,8 @@ Result<QStringList> ColumnTexts(Database& db, const QString& statement, const QS
     return texts;
 }
 
-Result<QStringList> OptionTexts(Database& db, int type) {
-    return ColumnTexts(db, OptionListStatement(type), u"ParameterValue"_s);
+Result<QStringList> OptionTexts(Database& db, OptionList list) {
+    return ColumnTexts(db, OptionListStatement(list), u"ParameterValue"_s);
 }
 
 Result<QStringList> CustomerNames(Database& db, const QString& customerFilter) {

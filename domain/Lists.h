@@ -1,6 +1,7 @@
 #pragma once
 // The texts the editors' and search forms' drop-down lists offer.
 
+#include "domain/Kinds.h"
 #include "domain/Outcome.h"
 
 #include <QStringList>
@@ -9,10 +10,9 @@ namespace tev {
 
 class Database;
 
-// The options of one list (1 business kinds, 2 money categories, 3 proofs, 4 progress
-// states) in the order they were entered, so that a new option comes last.
-QString OptionListStatement(int type);
-Result<QStringList> OptionTexts(Database& db, int type);
+// The options of one list in the order they were entered, so that a new option comes last.
+QString OptionListStatement(OptionList list);
+Result<QStringList> OptionTexts(Database& db, OptionList list);
 // The names of the customers the user may see (customerFilter: the salesman's CustomerFilter).
 Result<QStringList> CustomerNames(Database& db, const QString& customerFilter);
 // The names of the accounts the user may see (accountFilter: the salesman's AccountFilter).

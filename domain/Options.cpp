@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace tev {
 
-Result<std::optional<qint64>> FindOption(Database& db, int type, const QString& text) {
+Result<std::optional<qint64>> FindOption(Database& db, OptionList list, const QString& text) {
+    const int type = int(list);
     ResultSet rs;
     // The text goes in quoted, so an option with a quote is looked up like any other.
     if (!db.Select(
@@ -21,8 +22,8 @@ Result<std::optional<qint64>> FindOption(Database& db, int type, const QString& 
     return std::optional<qint64>(rs.AsInteger(u"ParameterIndex"_s));
 }
 
-Outcome AddOption(Database& db, int type, const QString& text) {
-    if (db.Insert(u"Parameter"_s, {{u"ParameterType"_s, type}, {u"ParameterValue"_s, text}}) < 0)
+Outcome AddOption(Database& db, OptionList list, const QString& text) {
+    if (db.Insert(u"Parameter"_s, {{u"ParameterType"_s, int(list)}, {u"ParameterValue"_s, text}}) < 0)
         return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }
@@ -41,7 +42,8 @@ Outcome DeleteOption(Database& db, qint64 key) {
     return Outcome::Ok();
 }
 
-Result<int> DocumentsUsingOption(Database& db, int type, const QString& text) {
+Result<int> DocumentsUsingOption(Database& db, OptionList list, const QString& text) {
+    const int type = int(list);
     struct Use {
         const char16_t* table;
         const char16_t* column;

@@ -33,7 +33,7 @@ struct SettingsContent::OptionMessages {
     QString noSelectionDelete;
 };
 
-const SettingsContent::OptionMessages& SettingsContent::Texts(int type) {
+const SettingsContent::OptionMessages& SettingsContent::Texts(OptionList type) {
     static const OptionMessages texts[4] = {
         {u"业务种类"_s, u"读入帐款收支种类失败"_s, u"请输入种类的名称"_s, u"请输入种类的名称"_s,
          u"种类名不能为空"_s, u"存在同名的种类，请改名"_s, u"请先选中要修改的种类"_s,
@@ -48,7 +48,7 @@ const SettingsContent::OptionMessages& SettingsContent::Texts(int type) {
          u"进度名不能为空"_s, u"存在同名的进度，请改名"_s, u"请先选中要修改的进度"_s,
          u"请先选中要删除的进度"_s},
     };
-    return texts[type - 1];
+    return texts[int(type) - 1];
 }
 
 namespace {
@@ -113,11 +113,11 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
     const int buttonNumbers[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {12, 13, 14}};
     const QString captions[3] = {u"新增"_s, u"修改"_s, u"删除"_s};
     for (int i = 0; i < 4; ++i) {
-        const int type = i + 1;
+        const OptionList type = kOptionLists[i];
         const int x = 12 + i * 156;
         MakeLabel(u"Label%1"_s.arg(11 + i), Texts(type).caption, GroupBox4, QRect(x, 24, 146, 20));
         auto* list = new QListWidget(GroupBox4);
-        list->setObjectName(u"ListBox%1"_s.arg(type));
+        list->setObjectName(u"ListBox%1"_s.arg(int(type)));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSpacing(1);
         // One face for Chinese and Latin options alike: the Song face's Latin letters are drawn
@@ -136,17 +136,18 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
     }
 }
 
-QListWidget* SettingsContent::List(int type) const {
+QListWidget* SettingsContent::List(OptionList type) const {
     switch (type) {
-    case 1:
+    case OptionList::Business:
         return ListBox1;
-    case 2:
+    case OptionList::MoneyCategory:
         return ListBox2;
-    case 3:
+    case OptionList::MoneyProof:
         return ListBox3;
-    default:
-        return ListBox4;
+    case OptionList::Progress:
+        break;
     }
+    return ListBox4;
 }
 
 // ---- Passwords -------------------------------------------------------------------------
@@ -219,7 +220,7 @@ void SettingsContent::Button11Click() {
 
 // ---- Option lists ----------------------------------------------------------------------
 
-void SettingsContent::LoadList(int type) {
+void SettingsContent::LoadList(OptionList type) {
     QListWidget* list = List(type);
     list->clear();
     Result<QStringList> options = OptionTexts(Db(), type);
@@ -234,16 +235,16 @@ void SettingsContent::LoadList(int type) {
 }
 
 void SettingsContent::LoadReasonList() {
-    LoadList(1);
+    LoadList(OptionList::Business);
 }
 void SettingsContent::LoadMoneyTypeList() {
-    LoadList(2);
+    LoadList(OptionList::MoneyCategory);
 }
 void SettingsContent::LoadTokenList() {
-    LoadList(3);
+    LoadList(OptionList::MoneyProof);
 }
 void SettingsContent::LoadStateList() {
-    LoadList(4);
+    LoadList(OptionList::Progress);
 }
 
 bool SettingsContent::AskOption(const QString& prompt, QString& text) {
@@ -256,7 +257,7 @@ bool SettingsContent::AskOption(const QString& prompt, QString& text) {
     return true;
 }
 
-bool SettingsContent::FindOption(int type, const QString& text, bool& found, qint64* key) {
+bool SettingsContent::FindOption(OptionList type, const QString& text, bool& found, qint64* key) {
     const Result<std::optional<qint64>> option = tev::FindOption(Db(), type, text);
     if (!option) {
         ShowOutcome(nullptr, option);
@@ -267,7 +268,7 @@ bool SettingsContent::FindOption(int type, const QString& text, bool& found, qin
     return true;
 }
 
-bool SettingsContent::SelectedText(int type, const QString& noSelection, QString& text) {
+bool SettingsContent::SelectedText(OptionList type, const QString& noSelection, QString& text) {
     QListWidget* list = List(type);
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) {
@@ -280,7 +281,7 @@ bool SettingsContent::SelectedText(int type, const QString& noSelection, QString
     return true;
 }
 
-void SettingsContent::AddOption(int type) {
+void SettingsContent::AddOption(OptionList type) {
     const OptionMessages& t = Texts(type);
     QString text;
     if (!AskOption(t.addPrompt, text)) return;
@@ -301,7 +302,7 @@ void SettingsContent::AddOption(int type) {
     LoadList(type);
 }
 
-void SettingsContent::ChangeOption(int type) {
+void SettingsContent::ChangeOption(OptionList type) {
     const OptionMessages& t = Texts(type);
     QString oldText;
     if (!SelectedText(type, t.noSelectionChange, oldText)) return;
@@ -328,7 +329,7 @@ void SettingsContent::ChangeOption(int type) {
     LoadList(type);
 }
 
-void SettingsContent::DeleteOption(int type) {
+void SettingsContent::DeleteOption(OptionList type) {
     QString text;
     if (!SelectedText(type, Texts(type).noSelectionDelete, text)) return;
     bool found = false;

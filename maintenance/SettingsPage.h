@@ -2,6 +2,8 @@
 // The settings page's own groups: the passwords of the management roles and the
 // modification password, and the four option lists of the bill and voucher editors.
 
+#include "domain/Kinds.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,27 +60,27 @@ public:
     void LoadMoneyTypeList();
     void LoadTokenList();
     void LoadStateList();
-    void AddOption(int type);
-    void ChangeOption(int type);
-    void DeleteOption(int type);
+    void AddOption(OptionList type);
+    void ChangeOption(OptionList type);
+    void DeleteOption(OptionList type);
 
     // The list box of an option type (1 to 4).
-    QListWidget* List(int type) const;
+    QListWidget* List(OptionList type) const;
     // Where the last check sent the focus.
     QWidget* FocusedControl() const { return m_focused; }
 
 private:
     struct OptionMessages;
-    static const OptionMessages& Texts(int type);
+    static const OptionMessages& Texts(OptionList type);
     // Each password box from its Power row; false, with the message shown, when it could not be read.
     bool LoadRolePassword();
     bool LoadModifyPassword();
-    void LoadList(int type);
+    void LoadList(OptionList type);
     // The prompt "参数设置" with plain text; false unless confirmed. The answer goes to text.
     bool AskOption(const QString& prompt, QString& text);
     // Whether an option of this text exists in the type's list; false with a message on failure.
-    bool FindOption(int type, const QString& text, bool& found, qint64* key = nullptr);
-    bool SelectedText(int type, const QString& noSelection, QString& text);
+    bool FindOption(OptionList type, const QString& text, bool& found, qint64* key = nullptr);
+    bool SelectedText(OptionList type, const QString& noSelection, QString& text);
 
     QPointer<QWidget> m_focused;
 };

@@ -51,8 +51,8 @@ TFormBillReport::TFormBillReport(QWidget* parent) : TQueryForm(parent, {u"销售
 
 void TFormBillReport::FormShow() {
     ResetFields();
-    FillCombo(ComboBox2, OptionTexts(Db(), 1), true);
-    FillCombo(ComboBox3, OptionTexts(Db(), 4), true);
+    FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), true);
+    FillCombo(ComboBox3, OptionTexts(Db(), OptionList::Progress), true);
     FillCombo(ComboBox6, CustomerNames(Db(), CustomerFilter), true);
     ResetKinds();
 }

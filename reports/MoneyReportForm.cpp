@@ -59,9 +59,9 @@ TFormMoneyReport::TFormMoneyReport(QWidget* parent) : TQueryForm(parent, {u"è´¢å
 void TFormMoneyReport::FormShow() {
     ResetFields();
     FillCombo(ComboBox1, AccountNames(Db(), AccountFilter), true);
-    FillCombo(ComboBox2, OptionTexts(Db(), 1), true);
-    FillCombo(ComboBox3, OptionTexts(Db(), 2), true);
-    FillCombo(ComboBox4, OptionTexts(Db(), 3), true);
+    FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), true);
+    FillCombo(ComboBox3, OptionTexts(Db(), OptionList::MoneyCategory), true);
+    FillCombo(ComboBox4, OptionTexts(Db(), OptionList::MoneyProof), true);
     FillCombo(ComboBox6, CustomerNames(Db(), CustomerFilter), true);
     ResetKinds();
 }

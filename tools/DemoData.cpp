@@ -174,10 +174,10 @@ struct Options {
 
 bool ReadOptions(Database& db, Options& out, QString& error) {
     QStringList* lists[] = {&out.reasons, &out.types, &out.tokens, &out.states};
-    for (int type = 1; type <= 4; ++type) {
-        Result<QStringList> texts = OptionTexts(db, type);
+    for (int i = 0; i < 4; ++i) {
+        Result<QStringList> texts = OptionTexts(db, kOptionLists[i]);
         if (!Kept(texts, db, error)) return false;
-        *lists[type - 1] = std::move(texts.value);
+        *lists[i] = std::move(texts.value);
     }
     return true;
 }

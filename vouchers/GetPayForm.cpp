@@ -139,9 +139,9 @@ void TFormGetPay::FormShow() {
         BannerBand(ProgramDir + u"Res/"_s + mode + kind + u".bmp"_s, kWidth, kBannerHeight, title));
 
     FillCombo(ComboBox1, AccountNames(Db(), AccountFilter), false);
-    FillCombo(ComboBox2, OptionTexts(Db(), 1), false);
-    FillCombo(ComboBox3, OptionTexts(Db(), 2), false);
-    FillCombo(ComboBox4, OptionTexts(Db(), 3), false);
+    FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), false);
+    FillCombo(ComboBox3, OptionTexts(Db(), OptionList::MoneyCategory), false);
+    FillCombo(ComboBox4, OptionTexts(Db(), OptionList::MoneyProof), false);
     FillCombo(ComboBox5, CustomerNames(Db(), CustomerFilter), false);
     ComboBox5->setEnabled(!CustomerFixed);
 

@@ -123,9 +123,9 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
         EXPECT_TRUE(check(CountCustomers(db, search).value == 1));
 
         // An option of each list, looked up by its text.
-        for (int type = 1; type <= 4; ++type)
-            ASSERT_TRUE(AddOption(db, type, text));
-        const Result<std::optional<qint64>> option = FindOption(db, 1, text);
+        for (const OptionList list : kOptionLists)
+            ASSERT_TRUE(AddOption(db, list, text));
+        const Result<std::optional<qint64>> option = FindOption(db, OptionList::Business, text);
         EXPECT_TRUE(
             check(option && option.value &&
                   Scalar(u"SELECT ParameterValue FROM Parameter WHERE ParameterIndex = ?"_s, {*option.value})

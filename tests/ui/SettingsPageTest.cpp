@@ -38,8 +38,8 @@ protected:
     }
     QStringList Items(int type) const {
         QStringList items;
-        for (int i = 0; i < page->List(type)->count(); ++i)
-            items << page->List(type)->item(i)->text();
+        for (int i = 0; i < page->List(OptionList(type))->count(); ++i)
+            items << page->List(OptionList(type))->item(i)->text();
         return items;
     }
     QStringList Stored(int type) {
@@ -61,7 +61,7 @@ protected:
     void Select(int type, const QString& text) {
         const int row = Items(type).indexOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        page->List(type)->setCurrentRow(row);
+        page->List(OptionList(type))->setCurrentRow(row);
     }
     static QStringList Sorted(QStringList values) {
         values.sort();
