@@ -168,9 +168,10 @@ Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
     return units;
 }
 
-// Ten-thousandths of a yuan to yuan rounded to the cent by the one rule.
-double UnitsToCents(qint64 units) {
-    return UnitsToAmount(RoundUnits(units, 2));
+// An account's balance: its opening amount and its vouchers up to the date, those rounded to
+// the cent by the one rule. The tile, the page's total and the account window all use it.
+double Balance(double base, qint64 unitsUpTo) {
+    return base + UnitsToAmount(RoundUnits(unitsUpTo, 2));
 }
 
 } // namespace
@@ -178,12 +179,8 @@ double UnitsToCents(qint64 units) {
 Result<AccountFigures> AccountBalances(Database& db, const QString& accountFilter, QDate working) {
     ResultSet all;
     if (!db.Select(AccountListStatement(accountFilter), all)) return Outcome::Fail(u"刷新帐户时出错"_s, db);
-    const Result<QHash<qint64, qint64>> units = UnitsUpTo(db, working);
-    if (!units) return Outcome(units);
-    QHash<qint64, double> upToValues;
-    for (auto it = units.value.cbegin(); it != units.value.cend(); ++it)
-        upToValues.insert(it.key(), UnitsToCents(it.value()));
-    const Result<QHash<qint64, double>> upTo = std::move(upToValues);
+    const Result<QHash<qint64, qint64>> upTo = UnitsUpTo(db, working);
+    if (!upTo) return Outcome(upTo);
     const Period month = MonthOf(working);
     const Result<QHash<qint64, double>> inMonth =
         Sums(db, AccountSumsStatement(db.SqlDialect(), month.first, month.last));
@@ -194,7 +191,7 @@ Result<AccountFigures> AccountBalances(Database& db, const QString& accountFilte
     AmountTotal total; // added exactly
     for (all.First(); !all.Eof(); all.Next()) {
         const qint64 index = all.AsInteger(u"AccountIndex"_s);
-        const double balance = all.AsFloat(u"AccountBase"_s) + upTo.value.value(index);
+        const double balance = Balance(all.AsFloat(u"AccountBase"_s), upTo.value.value(index));
         figures.balance.insert(index, balance);
         total.Add(balance);
     }
@@ -208,15 +205,10 @@ Result<double> AccountBalanceAt(Database& db, qint64 index, QDate date) {
         return Outcome::Fail(u"统计帐户金额时出错"_s, db);
     if (account.IsEmpty()) return Outcome::Gone(u"找不到该帐户"_s);
     account.First();
-    // The page's figure for one account: the same rounded sum of the same vouchers.
-    const QString statement =
-        u"Select %3 As TotalMoney From MoneyTable Where "
-        "(MoneyAccount = %1) And (MoneyCreateTime <= %2)"_s.arg(QString::number(index), SqlDate(date),
-                                                                CentsSum(db.SqlDialect(), u"MoneySum"_s));
-    ResultSet sum;
-    if (!db.Select(statement, sum)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
-    sum.First();
-    return account.AsFloat(u"AccountBase"_s) + sum.AsFloat(u"TotalMoney"_s);
+    // The page's figure for one account, from the same counts.
+    const Result<QHash<qint64, qint64>> upTo = UnitsUpTo(db, date);
+    if (!upTo) return Outcome(upTo);
+    return Balance(account.AsFloat(u"AccountBase"_s), upTo.value.value(index));
 }
 
 Result<ResultSet> AccountPageRows(Database& db, const QString& accountFilter, int offset, int limit) {
