@@ -8,6 +8,10 @@
 #include "domain/Periods.h"
 #include "rules/PublicFunction.h"
 
+#include <QLocale>
+
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace tev {
@@ -15,6 +19,34 @@ namespace tev {
 bool QueryAmountValid(const QString& text) {
     return ReadAmountEntry(text).state != AmountEntry::Invalid;
 }
+
+namespace {
+
+// The amount bounds of a search over a signed column. The bounds are magnitudes as typed, read
+// by the amount rule and written into the statement as the program writes a number, never as
+// the typed text; a bound that is no amount asks for nothing. The kinds stored negative
+// (purchase bills, expense vouchers) are bounded on their side of zero; a lower bound over all
+// kinds asks for nothing.
+QString AmountBounds(const QString& column, bool negative, bool positive, const QString& lower,
+                     const QString& upper) {
+    const auto number = [](const QString& typed) -> std::optional<QString> {
+        const AmountEntry entry = ReadAmountEntry(typed);
+        if (entry.state != AmountEntry::Amount) return std::nullopt;
+        return QString::number(entry.value, 'g', QLocale::FloatingPointShortest);
+    };
+    QString sql;
+    if (const std::optional<QString> low = number(lower)) {
+        if (negative)
+            sql += u" And (%1 <= -%2)"_s.arg(column, *low);
+        else if (positive)
+            sql += u" And (%1 >= %2)"_s.arg(column, *low);
+    }
+    if (const std::optional<QString> high = number(upper))
+        sql += negative ? u" And (%1 >= -%2)"_s.arg(column, *high) : u" And (%1 <= %2)"_s.arg(column, *high);
+    return sql;
+}
+
+} // namespace
 
 QString QueryDateCondition(const QString& column, QDate from, QDate to) {
     if (to < from) std::swap(from, to);
@@ -53,16 +85,9 @@ QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& in, con
     if (in.period) sql += QueryDateCondition(u"BillCreateTime"_s, in.from, in.to);
     if (in.amounts) {
         // The magnitudes take the sign of the kind: purchase bills are stored negative.
-        const bool purchase = in.kind == u"采购开单"_s;
-        if (!in.lower.isEmpty()) {
-            if (purchase)
-                sql += u" And (BillSum <= -%1)"_s.arg(in.lower);
-            else if (in.kind == u"销售开单"_s)
-                sql += u" And (BillSum >= %1)"_s.arg(in.lower);
-        }
-        if (!in.upper.isEmpty())
-            sql +=
-                purchase ? u" And (BillSum >= -%1)"_s.arg(in.upper) : u" And (BillSum <= %1)"_s.arg(in.upper);
+        const std::optional<BillKind> kind = BillKindFromText(in.kind);
+        sql += AmountBounds(u"BillSum"_s, kind == BillKind::Purchase, kind == BillKind::Sales, in.lower,
+                            in.upper);
     }
     const auto equals = [&sql](const QString& column, const QString& value) {
         // A list with nothing chosen (its options failed to load) asks for nothing either.
@@ -112,18 +137,11 @@ QString MoneyQuerySelect() {
 QString MoneyQueryStatement(const MoneyQueryInput& in, const QString& voucherFilter) {
     QString sql = MoneyQuerySelect() + voucherFilter;
     if (in.period) sql += QueryDateCondition(u"MoneyCreateTime"_s, in.from, in.to);
-    const bool expense = in.kind == u"财务支出单"_s;
+    const std::optional<VoucherKind> kind = VoucherKindFromText(in.kind);
+    const bool expense = kind == VoucherKind::Expense;
     if (in.amounts) {
         // The magnitudes take the sign of the kind: expense vouchers are stored negative.
-        if (!in.lower.isEmpty()) {
-            if (expense)
-                sql += u" And (MoneySum <= -%1)"_s.arg(in.lower);
-            else if (in.kind == u"财务收入单"_s)
-                sql += u" And (MoneySum >= %1)"_s.arg(in.lower);
-        }
-        if (!in.upper.isEmpty())
-            sql += expense ? u" And (MoneySum >= -%1)"_s.arg(in.upper)
-                           : u" And (MoneySum <= %1)"_s.arg(in.upper);
+        sql += AmountBounds(u"MoneySum"_s, expense, kind == VoucherKind::Income, in.lower, in.upper);
     }
     const auto equals = [&sql](const QString& column, const QString& value) {
         // A list with nothing chosen (its options failed to load) asks for nothing either.
@@ -136,7 +154,7 @@ QString MoneyQueryStatement(const MoneyQueryInput& in, const QString& voucherFil
     equals(u"MoneyReason"_s, in.reason);
     equals(u"MoneyType"_s, in.type);
     equals(u"MoneyToken"_s, in.token);
-    if (in.kind == u"财务收入单"_s) sql += u" And (MoneySum >= 0)"_s;
+    if (kind == VoucherKind::Income) sql += u" And (MoneySum >= 0)"_s;
     if (expense) sql += u" And (MoneySum < 0)"_s;
     if (in.customer != kAllItems) contains(u"MoneyUser"_s, in.customer);
     if (!in.remark.isEmpty()) contains(u"MoneyRemark"_s, in.remark);
