@@ -124,7 +124,7 @@ Outcome DocumentsHeld(const ResultSet& counts) {
     if (bills > 0) held << u"%1张业务单据"_s.arg(bills);
     if (vouchers > 0) held << u"%1张财务单据"_s.arg(vouchers);
     return Outcome::Refuse(
-        u"该客户还有%1，不能删除；可以改名或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
+        u"该客户还有%1，不能删除。\n可以改名，或把单据移交给其他客户。"_s.arg(held.join(u"和"_s)));
 }
 
 } // namespace

@@ -68,7 +68,7 @@ CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QS
 // its row is written: Gone "找不到要修改的客户". The man who entered the customer stays.
 CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& in);
 // Deletes a customer that no bill or voucher names. A customer with documents is refused,
-// saying how many: "该客户还有{n}张业务单据和{m}张财务单据，不能删除；可以改名或把单据移交给其他客户。"
+// saying how many: "该客户还有{n}张业务单据和{m}张财务单据，不能删除。\n可以改名，或把单据移交给其他客户。"
 // (a kind of which there are none is left out). The count and the delete are one
 // transaction. A customer gone meanwhile deletes nothing. "数据删除失败".
 Outcome DeleteCustomer(Database& db, qint64 index);

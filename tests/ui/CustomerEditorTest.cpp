@@ -286,7 +286,7 @@ TEST_F(CustomerEditorTest, DeletingACustomerWithDocumentsIsRefused) {
     AddBill(u"Acme"_s, -200, QDate(2024, 3, 2));
     AddVoucher(u"Acme"_s, 3160, QDate(2024, 3, 3));
     // Said before any question; the editor stays open.
-    ui.ExpectMessage(u"该客户还有2张业务单据和1张财务单据，不能删除；可以改名或把单据移交给其他客户。"_s);
+    ui.ExpectMessage(u"该客户还有2张业务单据和1张财务单据，不能删除。\n可以改名，或把单据移交给其他客户。"_s);
     EXPECT_NE(Open(1, key,
                    [](TFormCustomer2* f) {
                        f->show();
