@@ -368,10 +368,7 @@ bool TFormMain::SignIn() {
         for (int i = 0; i < PageCount; ++i)
             PageControl1->setTabVisible(i, i < SettingsPage);
         PageControl1->setCurrentIndex(CustomerPage);
-        CustomerFilter.clear();
-        AccountFilter.clear();
-        BillFilter.clear();
-        VoucherFilter.clear();
+        CurrentViewer = {*role, CurrentUser};
         RestoreSortCombos();
         RefreshAllViews();
         const QString picture = role == Role::FinanceSupervisor ? u"Res/YellowFish.bmp"_s
@@ -386,11 +383,7 @@ bool TFormMain::SignIn() {
             PageControl1->setTabVisible(i, visible);
         }
         PageControl1->setCurrentIndex(business ? CustomerPage : AccountPage);
-        const SalesmanFilters filters = FiltersFor(CurrentUser);
-        CustomerFilter = filters.customer;
-        AccountFilter = filters.account;
-        BillFilter = filters.bill;
-        VoucherFilter = filters.voucher;
+        CurrentViewer = {Role::Salesman, CurrentUser};
         RestoreSortCombos();
         RefreshAllViews();
         const Result<std::optional<PowerRow>> row = FindPower(Db(), CurrentUser);

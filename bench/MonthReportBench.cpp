@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
     auto* accounts = static_cast<AccountCardPage*>(FormMain->AccountCards);
     Compare<QList<AccountMonthLine>>(db, AccountCandidates(db, working), repeats, "accounts",
                                      "account report figures (AccountMonthFigures)",
-                                     [&] { return AccountMonthFigures(db, AccountFilter, working).value; });
+                                     [&] { return AccountMonthFigures(db, CurrentViewer, working).value; });
     firstPage(accounts->MoneyMonth, "account report, click to the preview's first page");
 
     return 0;

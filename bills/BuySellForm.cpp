@@ -210,7 +210,7 @@ void TFormBuySell::FormShow() {
 
     FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), false);
     FillCombo(ComboBox3, OptionTexts(Db(), OptionList::Progress), false);
-    FillCombo(ComboBox5, CustomerNames(Db(), CustomerFilter), false);
+    FillCombo(ComboBox5, CustomerNames(Db(), CurrentViewer), false);
     ComboBox5->setEnabled(!CustomerFixed);
 
     if (IsNew()) {

@@ -46,11 +46,11 @@ AccountCardPage::AccountCardPage(QWidget* sheet) : CardPage(sheet, Kind()) {
 }
 
 void AccountCardPage::ActionAccountReportExecute() {
-    PrintAccountMonthReport(AccountFilter, AccountFilter.isEmpty() ? QString() : CurrentUser);
+    PrintAccountMonthReport(CurrentViewer);
 }
 
 bool AccountCardPage::CountRecords(int& count) {
-    Result<AccountFigures> figures = AccountBalances(Db(), AccountFilter, TheShell().WorkingDate());
+    Result<AccountFigures> figures = AccountBalances(Db(), CurrentViewer, TheShell().WorkingDate());
     if (!figures) {
         ShowOutcome(TheShell().Window(), figures);
         return false;
@@ -61,7 +61,7 @@ bool AccountCardPage::CountRecords(int& count) {
 }
 
 bool AccountCardPage::OpenPageRows(int offset, int limit, ResultSet& rows) {
-    Result<ResultSet> page = AccountPageRows(Db(), AccountFilter, offset, limit);
+    Result<ResultSet> page = AccountPageRows(Db(), CurrentViewer, offset, limit);
     if (!page) {
         ShowOutcome(TheShell().Window(), page);
         return false;

@@ -61,7 +61,7 @@ DocumentListOptions BillCardPage::ListOptions() const {
     DocumentListOptions o;
     o.workingDate = TheShell().WorkingDate();
     o.dateRange = m_boxes.range->currentIndex();
-    o.filter = BillFilter;
+    o.viewer = CurrentViewer;
     o.sortField = m_boxes.field->currentIndex();
     o.sortDirection = m_boxes.direction->currentIndex();
     return o;

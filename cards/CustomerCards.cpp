@@ -96,7 +96,7 @@ void CustomerCardPage::ClearSearchClick() {
 
 CustomerListOptions CustomerCardPage::ListOptions() const {
     CustomerListOptions o;
-    o.customerFilter = CustomerFilter;
+    o.viewer = CurrentViewer;
     if (FormCustomer3) o.search = FormCustomer3->Search;
     o.sortField = m_boxes.field->currentIndex();
     o.sortDirection = m_boxes.direction->currentIndex();
@@ -162,7 +162,7 @@ void CustomerCardPage::ActionCustomerSearchExecute() {
 
 void CustomerCardPage::ActionCustomerReportExecute() {
     // A salesman's list holds his own customers only; the report says so.
-    PrintCustomerMonthReport(ListOptions(), CustomerFilter.isEmpty() ? QString() : CurrentUser);
+    PrintCustomerMonthReport(ListOptions());
 }
 
 void CustomerCardPage::OpenCustomerTile(int n) {

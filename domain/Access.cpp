@@ -64,4 +64,12 @@ SalesmanFilters FiltersFor(const QString& user) {
     };
 }
 
+bool SeesOnlyHisOwn(const Viewer& viewer) {
+    return viewer.role == Role::Salesman;
+}
+
+SalesmanFilters FiltersFor(const Viewer& viewer) {
+    return SeesOnlyHisOwn(viewer) ? FiltersFor(viewer.user) : SalesmanFilters{};
+}
+
 } // namespace tev

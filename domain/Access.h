@@ -2,6 +2,7 @@
 // Users in roles: the sign-in list, the rows of Power, the passwords and the filters that
 // restrict a salesman to his own records.
 
+#include "domain/Kinds.h"
 #include "domain/Outcome.h"
 
 #include <QString>
@@ -36,5 +37,17 @@ struct SalesmanFilters {
     QString customer, account, bill, voucher;
 };
 SalesmanFilters FiltersFor(const QString& user);
+
+// Who looks at the records: a salesman sees only his own, every other role sees everything.
+// The default is a viewer without restriction.
+struct Viewer {
+    Role role = Role::Administrator;
+    QString user;
+
+    bool operator==(const Viewer&) const = default;
+};
+bool SeesOnlyHisOwn(const Viewer& viewer);
+// The suffixes for a viewer: a salesman's (FiltersFor his name), empty for every other role.
+SalesmanFilters FiltersFor(const Viewer& viewer);
 
 } // namespace tev

@@ -134,8 +134,9 @@ Result<ListRequest> AccountVouchers(Database& db, const QString& name, const Per
     return request;
 }
 
-QString AccountListStatement(const QString& accountFilter) {
-    return u"Select * From Account Where (AccountIndex > 1)"_s + accountFilter + u" Order By AccountIndex"_s;
+QString AccountListStatement(const Viewer& viewer) {
+    return u"Select * From Account Where (AccountIndex > 1)"_s + FiltersFor(viewer).account +
+           u" Order By AccountIndex"_s;
 }
 
 QString AccountSumsStatement(const Dialect& dialect, const QDate& first, const QDate& last) {
@@ -176,9 +177,9 @@ double Balance(double base, qint64 unitsUpTo) {
 
 } // namespace
 
-Result<AccountFigures> AccountBalances(Database& db, const QString& accountFilter, QDate working) {
+Result<AccountFigures> AccountBalances(Database& db, const Viewer& viewer, QDate working) {
     ResultSet all;
-    if (!db.Select(AccountListStatement(accountFilter), all)) return Outcome::Fail(u"刷新帐户时出错"_s, db);
+    if (!db.Select(AccountListStatement(viewer), all)) return Outcome::Fail(u"刷新帐户时出错"_s, db);
     const Result<QHash<qint64, qint64>> upTo = UnitsUpTo(db, working);
     if (!upTo) return Outcome(upTo);
     const Period month = MonthOf(working);
@@ -211,9 +212,9 @@ Result<double> AccountBalanceAt(Database& db, qint64 index, QDate date) {
     return Balance(account.AsFloat(u"AccountBase"_s), upTo.value.value(index));
 }
 
-Result<ResultSet> AccountPageRows(Database& db, const QString& accountFilter, int offset, int limit) {
+Result<ResultSet> AccountPageRows(Database& db, const Viewer& viewer, int offset, int limit) {
     ResultSet rs;
-    if (!db.Select(AccountListStatement(accountFilter) + db.SqlDialect().LimitOffset(limit, offset), rs))
+    if (!db.Select(AccountListStatement(viewer) + db.SqlDialect().LimitOffset(limit, offset), rs))
         return Outcome::Fail(u"刷新帐户时出错"_s, db);
     return rs;
 }

@@ -4,6 +4,7 @@
 // and an account's vouchers of a period for the voucher report list.
 
 #include "data/Database.h"
+#include "domain/Access.h"
 #include "domain/ListRequest.h"
 #include "domain/Outcome.h"
 #include "domain/Periods.h"
@@ -55,8 +56,8 @@ QString AccountStatement(qint64 accountIndex, const Period& period = AllTime());
 // A failure carries "数据库打开失败"; the account gone gives an empty request (nothing to list).
 Result<ListRequest> AccountVouchers(Database& db, const QString& name, const Period& period);
 
-// The accounts the user may see (the salesman's AccountFilter), oldest first.
-QString AccountListStatement(const QString& accountFilter);
+// The accounts the viewer may see, oldest first.
+QString AccountListStatement(const Viewer& viewer);
 // Per account (MoneyAccount) the rounded sum of its vouchers over first..last as TotalMoney;
 // an invalid first means everything up to last.
 QString AccountSumsStatement(const Dialect& dialect, const QDate& first, const QDate& last);
@@ -73,11 +74,11 @@ struct AccountFigures {
 // month's vouchers, the month's movement from that month's vouchers (date index). The figures
 // are those of the plain per-account sums, counted exactly in ten-thousandths. Failures:
 // "刷新帐户时出错" (the list), "统计帐户金额时出错" (the sums).
-Result<AccountFigures> AccountBalances(Database& db, const QString& accountFilter, QDate working);
+Result<AccountFigures> AccountBalances(Database& db, const Viewer& viewer, QDate working);
 // One account's balance at the end of the date, the figure its tile shows. "统计帐户金额时出错";
 // the account gone: Gone "找不到该帐户".
 Result<double> AccountBalanceAt(Database& db, qint64 index, QDate date);
 // At most limit accounts of the list from row offset on. "刷新帐户时出错".
-Result<ResultSet> AccountPageRows(Database& db, const QString& accountFilter, int offset, int limit);
+Result<ResultSet> AccountPageRows(Database& db, const Viewer& viewer, int offset, int limit);
 
 } // namespace tev

@@ -246,7 +246,8 @@ Result<BillPrint> PrepareBillPrint(Database& db, qint64 bill) {
 
 QString BillListWhere(const DocumentListOptions& options) {
     return u" Where (BillIndex > 1) And (BillKind = '销售开单' Or BillKind = '采购开单')"_s +
-           DocumentDateCondition(u"Bill"_s, options.workingDate, options.dateRange) + options.filter;
+           DocumentDateCondition(u"Bill"_s, options.workingDate, options.dateRange) +
+           FiltersFor(options.viewer).bill;
 }
 
 QString BillCountStatement(const DocumentListOptions& options) {

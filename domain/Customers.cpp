@@ -334,8 +334,8 @@ QString CustomerListWhere(const CustomerListOptions& options) {
     // period could test the bills' dates (Distinct then folded the rows back to one per
     // customer). The same customers come from an Exists test on the bills, which the index
     // on (BillUser, BillCreateTime) answers at once, and without a period no bill is read.
-    QString where =
-        u" Where (CustomerIndex > 1)"_s + options.customerFilter + CustomerTextConditions(options.search);
+    QString where = u" Where (CustomerIndex > 1)"_s + FiltersFor(options.viewer).customer +
+                    CustomerTextConditions(options.search);
     if (options.search.period)
         where +=
             u" And Exists (Select 1 From Bill Where (BillUser = CustomerName) And (BillCreateTime Between %1 "

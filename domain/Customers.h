@@ -5,6 +5,7 @@
 // month for the report lists and the folder a customer's files are kept in.
 
 #include "data/Database.h"
+#include "domain/Access.h"
 #include "domain/ListRequest.h"
 #include "domain/Outcome.h"
 
@@ -141,7 +142,7 @@ QString CustomerSearchDescription(const CustomerSearchInput& input);
 
 // What the customer list depends on besides the database.
 struct CustomerListOptions {
-    QString customerFilter;     // the salesman's CustomerFilter
+    Viewer viewer;              // who looks: a salesman sees only his own customers
     CustomerSearchInput search; // the last confirmed search
     int sortField = 0;          // 0 by number, 1 by name
     int sortDirection = 1;      // 0 ascending, 1 descending

@@ -2,6 +2,7 @@
 // What bills and vouchers share: the lists of the working day or of its month in one of four
 // orders, the document numbers of the Setting rows, and the customer a new document starts with.
 
+#include "domain/Access.h"
 #include "domain/Kinds.h"
 #include "domain/Outcome.h"
 
@@ -19,7 +20,7 @@ class Dialect;
 struct DocumentListOptions {
     QDate workingDate;
     int dateRange = 0;     // 0 the working day ("当天单据"), 1 its month ("当月单据")
-    QString filter;        // the salesman's BillFilter or VoucherFilter
+    Viewer viewer;         // who looks: a salesman sees only his own documents
     int sortField = 0;     // 0 record number, 1 document number, 2 customer, 3 date
     int sortDirection = 1; // 0 ascending, 1 descending
 };

@@ -23,13 +23,14 @@ Result<QStringList> OptionTexts(Database& db, OptionList list) {
     return ColumnTexts(db, OptionListStatement(list), u"ParameterValue"_s);
 }
 
-Result<QStringList> CustomerNames(Database& db, const QString& customerFilter) {
-    return ColumnTexts(db, u"Select * From Customer Where (CustomerIndex > 1)"_s + customerFilter,
+Result<QStringList> CustomerNames(Database& db, const Viewer& viewer) {
+    return ColumnTexts(db,
+                       u"Select * From Customer Where (CustomerIndex > 1)"_s + FiltersFor(viewer).customer,
                        u"CustomerName"_s);
 }
 
-Result<QStringList> AccountNames(Database& db, const QString& accountFilter) {
-    return ColumnTexts(db, u"Select * From Account Where (AccountIndex > 1)"_s + accountFilter,
+Result<QStringList> AccountNames(Database& db, const Viewer& viewer) {
+    return ColumnTexts(db, u"Select * From Account Where (AccountIndex > 1)"_s + FiltersFor(viewer).account,
                        u"AccountName"_s);
 }
 

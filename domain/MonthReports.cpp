@@ -107,7 +107,7 @@ QString CustomerMonthPaidStatement(const Dialect& dialect, const CustomerListOpt
            CustomerListWhere(options);
 }
 
-QString AccountMonthStatement(const Dialect& dialect, const QString& accountFilter, QDate working) {
+QString AccountMonthStatement(const Dialect& dialect, const Viewer& viewer, QDate working) {
     const Period month = MonthOf(working);
     const QString mine = u"(MoneyAccount = AccountIndex)"_s;
     const QString inMonth = InMonth(u"MoneyCreateTime"_s, month);
@@ -118,7 +118,7 @@ QString AccountMonthStatement(const Dialect& dialect, const QString& accountFilt
            "(Select %4 From MoneyTable Where %1 And (MoneySum > 0) And %3) As Income, "
            "(Select ABS(%4) From MoneyTable Where %1 And (MoneySum < 0) And %3) As Expense "
            "From Account Where (AccountIndex > 1)"_s.arg(mine, SqlDate(month.first), inMonth, sum) +
-           accountFilter + u" Order By AccountIndex"_s;
+           FiltersFor(viewer).account + u" Order By AccountIndex"_s;
 }
 
 Result<QList<CustomerMonthLine>> CustomerMonthFigures(Database& db, const CustomerListOptions& options,
@@ -167,11 +167,11 @@ Result<QList<CustomerMonthLine>> CustomerMonthFigures(Database& db, const Custom
     return lines;
 }
 
-Result<QList<AccountMonthLine>> AccountMonthFigures(Database& db, const QString& accountFilter, QDate working,
+Result<QList<AccountMonthLine>> AccountMonthFigures(Database& db, const Viewer& viewer, QDate working,
                                                     const ProgressStep& progress) {
     Tell(progress, 0);
     ResultSet rs;
-    if (!db.Select(AccountMonthStatement(db.SqlDialect(), accountFilter, working), rs))
+    if (!db.Select(AccountMonthStatement(db.SqlDialect(), viewer, working), rs))
         return Outcome::Fail(kOpenFailed, db);
     Tell(progress, 90);
     QList<AccountMonthLine> lines;

@@ -8,6 +8,7 @@
 // row 2 the title), written together in one transaction.
 
 #include "data/Database.h"
+#include "domain/Access.h"
 #include "domain/Customers.h"
 #include "domain/Outcome.h"
 
@@ -65,7 +66,7 @@ QString CustomerMonthBillsStatement(const Dialect& dialect, const CustomerListOp
 QString CustomerMonthPaidStatement(const Dialect& dialect, const CustomerListOptions& options, QDate working);
 // Per account the user may see, oldest first: AccountIndex, AccountName, AccountBase, Before,
 // Income, Expense.
-QString AccountMonthStatement(const Dialect& dialect, const QString& accountFilter, QDate working);
+QString AccountMonthStatement(const Dialect& dialect, const Viewer& viewer, QDate working);
 
 // The lines of every customer of the customers page's list (the salesman's filter, the search,
 // the order; every page of it), in list order. Failures: "刷新客户时出错" (the list),
@@ -73,7 +74,7 @@ QString AccountMonthStatement(const Dialect& dialect, const QString& accountFilt
 Result<QList<CustomerMonthLine>> CustomerMonthFigures(Database& db, const CustomerListOptions& options,
                                                       QDate working, const ProgressStep& progress = {});
 // The lines of every account the user may see, oldest first. "数据库打开失败".
-Result<QList<AccountMonthLine>> AccountMonthFigures(Database& db, const QString& accountFilter, QDate working,
+Result<QList<AccountMonthLine>> AccountMonthFigures(Database& db, const Viewer& viewer, QDate working,
                                                     const ProgressStep& progress = {});
 
 // ---------------------------------------------------------------- the printout

@@ -80,8 +80,8 @@ QString BillQuerySelect(const Dialect& dialect) {
     return BillRowSelect(dialect);
 }
 
-QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& in, const QString& billFilter) {
-    QString sql = BillQuerySelect(dialect) + u" Where (BillIndex > 1)"_s + billFilter;
+QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& in, const Viewer& viewer) {
+    QString sql = BillQuerySelect(dialect) + u" Where (BillIndex > 1)"_s + FiltersFor(viewer).bill;
     if (in.period) sql += QueryDateCondition(u"BillCreateTime"_s, in.from, in.to);
     if (in.amounts) {
         // The magnitudes take the sign of the kind: purchase bills are stored negative.
@@ -134,8 +134,8 @@ QString MoneyQuerySelect() {
            "Where (AccountIndex = MoneyAccount)"_s;
 }
 
-QString MoneyQueryStatement(const MoneyQueryInput& in, const QString& voucherFilter) {
-    QString sql = MoneyQuerySelect() + voucherFilter;
+QString MoneyQueryStatement(const MoneyQueryInput& in, const Viewer& viewer) {
+    QString sql = MoneyQuerySelect() + FiltersFor(viewer).voucher;
     if (in.period) sql += QueryDateCondition(u"MoneyCreateTime"_s, in.from, in.to);
     const std::optional<VoucherKind> kind = VoucherKindFromText(in.kind);
     const bool expense = kind == VoucherKind::Expense;
@@ -284,18 +284,18 @@ Result<ListRows> OpenListRows(Database& db, const ListStatements& statements) {
     return list;
 }
 
-ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const QString& billFilter,
+ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
                                   BillListOrder order) {
     const QStringList sums{u"BillSum"_s, u"BillGet"_s, u"BillOwe"_s};
     const QString orderBy = BillListOrderClause(dialect, order);
     const QString select = BillRowSelect(dialect);
     if (!kept.startsWith(select))
-        return AnyList(dialect, kept + billFilter + BillRowGrouping(), orderBy, sums);
+        return AnyList(dialect, kept + FiltersFor(viewer).bill + BillRowGrouping(), orderBy, sums);
     // The searches' conditions are on the bill's own columns: the bills are chosen, counted
     // and ordered without the join. Each bill's received amount is the rounded sum of its own
     // vouchers (none: 0), the figure the grouped statement gives, read from the total the
     // engine keeps on the bill's row.
-    const QString where = kept.mid(select.size()) + billFilter;
+    const QString where = kept.mid(select.size()) + FiltersFor(viewer).bill;
     const QString received = u"BillGetCents / 100.0"_s;
     const QString rows =
         u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,%1 As BillGet,"
@@ -317,34 +317,32 @@ ListStatements BillListStatements(const Dialect& dialect, const QString& kept, c
             }};
 }
 
-ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const QString& voucherFilter,
+ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
                                    MoneyListOrder order) {
     // No grouping: the statement itself is counted, summed and read a block at a time.
-    return AnyList(dialect, kept + voucherFilter, MoneyListOrderClause(dialect, order),
+    return AnyList(dialect, kept + FiltersFor(viewer).voucher, MoneyListOrderClause(dialect, order),
                    {u"MoneyIn"_s, u"MoneyOut"_s, u"MoneySum"_s});
 }
 
-Result<ListRows> OpenBillList(Database& db, const QString& kept, const QString& billFilter,
-                              BillListOrder order) {
-    return OpenListRows(db, BillListStatements(db.SqlDialect(), kept, billFilter, order));
+Result<ListRows> OpenBillList(Database& db, const QString& kept, const Viewer& viewer, BillListOrder order) {
+    return OpenListRows(db, BillListStatements(db.SqlDialect(), kept, viewer, order));
 }
 
-Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const QString& voucherFilter,
+Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const Viewer& viewer,
                                MoneyListOrder order) {
-    return OpenListRows(db, MoneyListStatements(db.SqlDialect(), kept, voucherFilter, order));
+    return OpenListRows(db, MoneyListStatements(db.SqlDialect(), kept, viewer, order));
 }
 
-ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input,
-                              const QString& billFilter) {
-    return ListRequest::Fixed(BillQueryStatement(dialect, input, billFilter), BillQueryDescription(input));
+ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input, const Viewer& viewer) {
+    return ListRequest::Fixed(BillQueryStatement(dialect, input, viewer), BillQueryDescription(input));
 }
 
 ListRequest BillMonthRequest(const Dialect& dialect, QDate working) {
     return ListRequest::Fixed(BillMonthStatement(dialect, working), BillMonthDescription(working));
 }
 
-ListRequest MoneySearchRequest(const MoneyQueryInput& input, const QString& voucherFilter) {
-    return ListRequest::Fixed(MoneyQueryStatement(input, voucherFilter), MoneyQueryDescription(input));
+ListRequest MoneySearchRequest(const MoneyQueryInput& input, const Viewer& viewer) {
+    return ListRequest::Fixed(MoneyQueryStatement(input, viewer), MoneyQueryDescription(input));
 }
 
 ListRequest MoneyMonthRequest(QDate working) {

@@ -4,6 +4,7 @@
 // say what a list shows. The requests a list keeps are built here.
 
 #include "data/RowSource.h"
+#include "domain/Access.h"
 #include "domain/ListRequest.h"
 #include "domain/Outcome.h"
 
@@ -62,7 +63,7 @@ struct BillQueryInput {
 QString BillQuerySelect(const Dialect& dialect);
 // The full search: "{select} Where (BillIndex > 1){bill filter}" and one condition per
 // filled field, in the fixed order. Every text is searched literally.
-QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& input, const QString& billFilter);
+QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& input, const Viewer& viewer);
 // The bills created in the month of the working date.
 QString BillMonthStatement(const Dialect& dialect, QDate working);
 // What a search or the month list shows, in words, for the list's conditions line.
@@ -89,7 +90,7 @@ struct MoneyQueryInput {
 QString MoneyQuerySelect();
 // The full search: "{select}{voucher filter}" and one condition per filled field, in the
 // fixed order. A voucher's kind is the sign of its sum. Every text is searched literally.
-QString MoneyQueryStatement(const MoneyQueryInput& input, const QString& voucherFilter);
+QString MoneyQueryStatement(const MoneyQueryInput& input, const Viewer& viewer);
 // The vouchers created in the month of the working date.
 QString MoneyMonthStatement(QDate working);
 // What a search or the month list shows, in words, for the list's conditions line.
@@ -129,25 +130,23 @@ struct ListStatements {
 };
 // An " Order By …" clause with every term's direction turned round.
 QString ReversedOrder(const QString& orderBy);
-ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const QString& billFilter,
+ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
                                   BillListOrder order);
-ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const QString& voucherFilter,
+ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
                                    MoneyListOrder order);
 // Opens a list from its statements.
 Result<ListRows> OpenListRows(Database& db, const ListStatements& statements);
 
 // The bill list; sums of BillSum, BillGet, BillOwe. A failure carries "数据库打开失败".
-Result<ListRows> OpenBillList(Database& db, const QString& kept, const QString& billFilter,
-                              BillListOrder order);
+Result<ListRows> OpenBillList(Database& db, const QString& kept, const Viewer& viewer, BillListOrder order);
 // The voucher list; sums of MoneyIn, MoneyOut, MoneySum.
-Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const QString& voucherFilter,
-                               MoneyListOrder order);
+Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const Viewer& viewer, MoneyListOrder order);
 
 // The requests the query forms hand to the lists: the search's statement with its words, the
 // month of the working date with "本月（…）".
-ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input, const QString& billFilter);
+ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input, const Viewer& viewer);
 ListRequest BillMonthRequest(const Dialect& dialect, QDate working);
-ListRequest MoneySearchRequest(const MoneyQueryInput& input, const QString& voucherFilter);
+ListRequest MoneySearchRequest(const MoneyQueryInput& input, const Viewer& viewer);
 ListRequest MoneyMonthRequest(QDate working);
 
 } // namespace tev

@@ -172,7 +172,8 @@ Result<VoucherPrint> PrepareVoucherPrint(Database& db, qint64 voucher) {
 
 QString VoucherListWhere(const DocumentListOptions& options) {
     return u" Where (MoneyIndex > 1)"_s +
-           DocumentDateCondition(u"Money"_s, options.workingDate, options.dateRange) + options.filter;
+           DocumentDateCondition(u"Money"_s, options.workingDate, options.dateRange) +
+           FiltersFor(options.viewer).voucher;
 }
 
 QString VoucherCountStatement(const DocumentListOptions& options) {

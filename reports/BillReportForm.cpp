@@ -53,7 +53,7 @@ void TFormBillReport::FormShow() {
     ResetFields();
     FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), true);
     FillCombo(ComboBox3, OptionTexts(Db(), OptionList::Progress), true);
-    FillCombo(ComboBox6, CustomerNames(Db(), CustomerFilter), true);
+    FillCombo(ComboBox6, CustomerNames(Db(), CurrentViewer), true);
     ResetKinds();
 }
 
@@ -77,7 +77,7 @@ BillQueryInput TFormBillReport::Input() const {
 
 void TFormBillReport::ActionYesExecute() {
     if (!AmountsValid()) return;
-    RunAndClose(BillSearchRequest(Db().SqlDialect(), Input(), BillFilter), true);
+    RunAndClose(BillSearchRequest(Db().SqlDialect(), Input(), CurrentViewer), true);
 }
 
 void TFormBillReport::ActionCancelExecute() {

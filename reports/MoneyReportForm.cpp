@@ -58,11 +58,11 @@ TFormMoneyReport::TFormMoneyReport(QWidget* parent) : TQueryForm(parent, {u"è´¢å
 
 void TFormMoneyReport::FormShow() {
     ResetFields();
-    FillCombo(ComboBox1, AccountNames(Db(), AccountFilter), true);
+    FillCombo(ComboBox1, AccountNames(Db(), CurrentViewer), true);
     FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), true);
     FillCombo(ComboBox3, OptionTexts(Db(), OptionList::MoneyCategory), true);
     FillCombo(ComboBox4, OptionTexts(Db(), OptionList::MoneyProof), true);
-    FillCombo(ComboBox6, CustomerNames(Db(), CustomerFilter), true);
+    FillCombo(ComboBox6, CustomerNames(Db(), CurrentViewer), true);
     ResetKinds();
 }
 
@@ -88,7 +88,7 @@ MoneyQueryInput TFormMoneyReport::Input() const {
 
 void TFormMoneyReport::BitBtn1Click() {
     if (!AmountsValid()) return;
-    RunAndClose(MoneySearchRequest(Input(), VoucherFilter), false);
+    RunAndClose(MoneySearchRequest(Input(), CurrentViewer), false);
 }
 
 void TFormMoneyReport::BitBtn2Click() {

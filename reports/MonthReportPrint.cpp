@@ -42,9 +42,14 @@ void StoreAndPreview(const MonthReportRows& rows, const QString& conditions, con
     ShowReport(month.frReport1, window);
 }
 
+// The salesman a report's coverage line names: the viewer when he sees only his own records.
+QString SalesmanShown(const Viewer& viewer) {
+    return SeesOnlyHisOwn(viewer) ? viewer.user : QString();
+}
+
 } // namespace
 
-void PrintCustomerMonthReport(const CustomerListOptions& options, const QString& salesman) {
+void PrintCustomerMonthReport(const CustomerListOptions& options) {
     const QDate working = TheShell().WorkingDate();
     ProgressScope progress(FormProgress, u"正在统计各客户本月的应收款，请稍候……"_s);
     const Result<QList<CustomerMonthLine>> lines =
@@ -58,15 +63,15 @@ void PrintCustomerMonthReport(const CustomerListOptions& options, const QString&
         return;
     }
     StoreAndPreview(CustomerMonthRows(lines.value, working),
-                    CustomerMonthCoverage(working, salesman, options.search), u"CustomerMonth.frf"_s,
-                    progress);
+                    CustomerMonthCoverage(working, SalesmanShown(options.viewer), options.search),
+                    u"CustomerMonth.frf"_s, progress);
 }
 
-void PrintAccountMonthReport(const QString& accountFilter, const QString& salesman) {
+void PrintAccountMonthReport(const Viewer& viewer) {
     const QDate working = TheShell().WorkingDate();
     ProgressScope progress(FormProgress, u"正在统计各帐户本月的收支，请稍候……"_s);
     const Result<QList<AccountMonthLine>> lines =
-        AccountMonthFigures(Db(), accountFilter, working, progress.Part(0, kFiguresDone));
+        AccountMonthFigures(Db(), viewer, working, progress.Part(0, kFiguresDone));
     if (!lines) {
         progress.Hide();
         ShowOutcome(TheShell().Window(), lines);
@@ -74,8 +79,8 @@ void PrintAccountMonthReport(const QString& accountFilter, const QString& salesm
     }
     // No account to report (a salesman who may see none): nothing to say and nothing to print.
     if (lines.value.isEmpty()) return;
-    StoreAndPreview(AccountMonthRows(lines.value, working), AccountMonthCoverage(working, salesman),
-                    u"MoneyMonth.frf"_s, progress);
+    StoreAndPreview(AccountMonthRows(lines.value, working),
+                    AccountMonthCoverage(working, SalesmanShown(viewer)), u"MoneyMonth.frf"_s, progress);
 }
 
 } // namespace tev

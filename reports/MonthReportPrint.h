@@ -11,11 +11,11 @@
 namespace tev {
 
 // The monthly customer report of the customers page's list as options describe it (every page
-// of it, in its order) for the month of the working date; salesman names the one whose customers
-// alone are listed (empty: everybody's). No customer: "无客户记录可以统计" and nothing is
+// of it, in its order) for the month of the working date; a salesman viewer's customers alone
+// are listed, and the coverage line names him. No customer: "无客户记录可以统计" and nothing is
 // printed; a statement the database refuses is reported and nothing is printed.
-void PrintCustomerMonthReport(const CustomerListOptions& options, const QString& salesman);
-// The monthly account report of the accounts the user may see. No account: nothing happens.
-void PrintAccountMonthReport(const QString& accountFilter, const QString& salesman);
+void PrintCustomerMonthReport(const CustomerListOptions& options);
+// The monthly account report of the accounts the viewer may see. No account: nothing happens.
+void PrintAccountMonthReport(const Viewer& viewer);
 
 } // namespace tev

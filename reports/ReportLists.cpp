@@ -232,10 +232,6 @@ BillReportList::BillReportList(QWidget* sheet) : ReportListPage(sheet, u"BReport
     connect(DBGridEh2, &TDataGrid::DoubleClicked, this, &BillReportList::DBGridEh2DblClick);
 }
 
-QString BillReportList::Filter() const {
-    return BillFilter;
-}
-
 QString BillReportList::Grouping() const {
     return BillListGrouping();
 }
@@ -249,7 +245,7 @@ QString BillReportList::OrderClause() const {
 
 Result<ListRows> BillReportList::OpenRows(const QString& kept) const {
     const QString order = ComboBox2->currentText();
-    return OpenBillList(Db(), kept, Filter(),
+    return OpenBillList(Db(), kept, CurrentViewer,
                         order == u"按客户排"_s ? BillListOrder::ByCustomer
                         : order == kByAmount   ? BillListOrder::ByAmount
                                                : BillListOrder::ByTime);
@@ -336,10 +332,6 @@ MoneyReportList::MoneyReportList(QWidget* sheet) : ReportListPage(sheet, u"MRepo
     connect(DBGridEh1, &TDataGrid::DoubleClicked, this, &MoneyReportList::DBGridEh1DblClick);
 }
 
-QString MoneyReportList::Filter() const {
-    return VoucherFilter;
-}
-
 QString MoneyReportList::OrderClause() const {
     const QString order = ComboBox9->currentText();
     return MoneyListOrderClause(Db().SqlDialect(), order == u"按帐户排"_s ? MoneyListOrder::ByAccount
@@ -349,7 +341,7 @@ QString MoneyReportList::OrderClause() const {
 
 Result<ListRows> MoneyReportList::OpenRows(const QString& kept) const {
     const QString order = ComboBox9->currentText();
-    return OpenMoneyList(Db(), kept, Filter(),
+    return OpenMoneyList(Db(), kept, CurrentViewer,
                          order == u"按帐户排"_s ? MoneyListOrder::ByAccount
                          : order == kByAmount   ? MoneyListOrder::ByAmount
                                                 : MoneyListOrder::ByTime);

@@ -74,9 +74,8 @@ public:
 protected:
     ReportListPage(QWidget* sheet, const QString& queryName, bool billList);
 
-    // The salesman's filter of the signed-in user.
-    virtual QString Filter() const = 0;
-    // Opens the kept statement with the filter and the order as the list's rows and footers.
+    // Opens the kept statement, restricted to what the signed-in user may see, in the order as the list's
+    // rows and footers.
     virtual Result<ListRows> OpenRows(const QString& kept) const = 0;
     // The grouping clause between the filter and the order.
     virtual QString Grouping() const { return {}; }
@@ -139,7 +138,6 @@ public:
     Report& frReport3 = ListReport;
 
 protected:
-    QString Filter() const override;
     QString Grouping() const override;
     Result<ListRows> OpenRows(const QString& kept) const override;
     void SetFooters() override;
@@ -172,7 +170,6 @@ public:
     Report& frReport2 = ListReport;
 
 protected:
-    QString Filter() const override;
     Result<ListRows> OpenRows(const QString& kept) const override;
     void SetFooters() override;
 

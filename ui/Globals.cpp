@@ -23,9 +23,6 @@ QString IniFileName;
 QString CurrentRole;
 QString CurrentUser;
 QString CurrentRange;
-QString CustomerFilter;
-QString AccountFilter;
-QString BillFilter;
-QString VoucherFilter;
+Viewer CurrentViewer;
 
 } // namespace tev

@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide state, set at start-up and by the sign-in, read by every window.
 
+#include "domain/Access.h"
+
 #include <QString>
 
 namespace tev {
@@ -27,11 +29,8 @@ extern QString CurrentRole;
 extern QString CurrentUser;
 extern QString CurrentRange;
 
-// Statement suffixes that restrict a salesman to his own records; empty for other roles.
-extern QString CustomerFilter;
-extern QString AccountFilter;
-extern QString BillFilter;
-extern QString VoucherFilter;
+// Who looks at the records, set by the sign-in: a salesman sees only his own records.
+extern Viewer CurrentViewer;
 
 // The configuration file's section and keys.
 namespace ini {

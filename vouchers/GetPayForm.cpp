@@ -138,11 +138,11 @@ void TFormGetPay::FormShow() {
     Image1->setPixmap(
         BannerBand(ProgramDir + u"Res/"_s + mode + kind + u".bmp"_s, kWidth, kBannerHeight, title));
 
-    FillCombo(ComboBox1, AccountNames(Db(), AccountFilter), false);
+    FillCombo(ComboBox1, AccountNames(Db(), CurrentViewer), false);
     FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), false);
     FillCombo(ComboBox3, OptionTexts(Db(), OptionList::MoneyCategory), false);
     FillCombo(ComboBox4, OptionTexts(Db(), OptionList::MoneyProof), false);
-    FillCombo(ComboBox5, CustomerNames(Db(), CustomerFilter), false);
+    FillCombo(ComboBox5, CustomerNames(Db(), CurrentViewer), false);
     ComboBox5->setEnabled(!CustomerFixed);
 
     if (IsNew()) {

@@ -120,8 +120,8 @@ TEST_F(AccountsTest, OneAccountsBalanceIsTheFigureOfThePage) {
     }
     EXPECT_EQ(AccountBalanceAt(db, 999, working).kind, Outcome::Missing);
 
-    // A salesman's filter leaves the others' accounts out of the count and the total.
-    const Result<AccountFigures> his = AccountBalances(db, u" And (AccountMan = '李明')"_s, working);
+    // A salesman sees his own accounts only: the others' are out of the count and the total.
+    const Result<AccountFigures> his = AccountBalances(db, Viewer{Role::Salesman, u"李明"_s}, working);
     ASSERT_TRUE(his);
     EXPECT_EQ(his.value.count, 1);
     EXPECT_DOUBLE_EQ(his.value.total, -50);

@@ -103,11 +103,13 @@ TEST_F(CustomersTest, SetBasedListMatchesTheJoinStatement) {
         search({}, {}, true, QDate(2024, 3, 1), QDate(2024, 2, 1)),
     };
     int cases = 0;
-    for (const QString& filter : {QString(), u" And (CustomerMan = '李明')"_s}) {
+    const std::pair<Viewer, QString> viewers[] = {
+        {Viewer{}, QString()}, {Viewer{Role::Salesman, u"李明"_s}, u" And (CustomerMan = '李明')"_s}};
+    for (const auto& [viewer, filter] : viewers) {
         for (const CustomerSearchInput& s : searches) {
             for (int field : {0, 1}) {
                 for (int direction : {0, 1}) {
-                    CustomerListOptions o{filter, s, field, direction};
+                    CustomerListOptions o{viewer, s, field, direction};
                     ResultSet reference;
                     ASSERT_TRUE(
                         db.Select(u"Select Distinct Customer.* From (Customer Left Join Bill on "

@@ -230,7 +230,7 @@ TEST_F(MonthReportsTest, AccountLinesOfTheMonth) {
     EXPECT_FALSE(rows.title) << "the account report leaves the title as it is";
 
     const Result<QList<AccountMonthLine>> his =
-        AccountMonthFigures(db, u" And (AccountMan = '财务主管' Or AccountMan = '李明')"_s, kWorking);
+        AccountMonthFigures(db, Viewer{Role::Salesman, u"李明"_s}, kWorking);
     ASSERT_TRUE(his);
     ASSERT_EQ(his.value.size(), 1);
     EXPECT_EQ(his.value[0].name, u"李明备用金"_s);
@@ -348,7 +348,7 @@ TEST_F(MonthReportsTest, CustomersInTheOrderOfThePageWithTheTotalLast) {
         {{{}, {}, 1, 1}, {u"张三"_s, u"王五"_s, u"李四"_s, u"阿明"_s}}, // by pinyin, descending
         {{{}, {}, 1, 0}, {u"阿明"_s, u"李四"_s, u"王五"_s, u"张三"_s}},
         {{{}, {}, 0, 1}, {u"阿明"_s, u"李四"_s, u"张三"_s, u"王五"_s}},
-        {{u" And (CustomerMan = '李明')"_s, {}, 0, 0}, {u"王五"_s}},
+        {{Viewer{Role::Salesman, u"李明"_s}, {}, 0, 0}, {u"王五"_s}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Report(c.options));
@@ -378,10 +378,11 @@ TEST_F(MonthReportsTest, FailuresOfTheStatementsAndOfThePoolChangeNothing) {
     const QString before = Pool();
 
     // A customer list the database refuses, then sums it refuses.
-    const Result<QList<CustomerMonthLine>> list =
-        CustomerMonthFigures(db, {u" And (NoSuchColumn = 1)"_s, {}, 0, 0}, kWorking);
+    Sql(u"ALTER TABLE Customer RENAME TO CustomerElsewhere"_s);
+    const Result<QList<CustomerMonthLine>> list = CustomerMonthFigures(db, {}, kWorking);
     EXPECT_EQ(list.kind, Outcome::Failed);
     EXPECT_EQ(list.message, u"刷新客户时出错"_s);
+    Sql(u"ALTER TABLE CustomerElsewhere RENAME TO Customer"_s);
     Sql(u"ALTER TABLE MoneyTable RENAME TO MoneyElsewhere"_s);
     const Result<QList<CustomerMonthLine>> sums = CustomerMonthFigures(db, {}, kWorking);
     EXPECT_EQ(sums.kind, Outcome::Failed);

@@ -119,7 +119,7 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
         ASSERT_TRUE(found);
         EXPECT_TRUE(check(found.value == Holding(customers, text))) << found.value;
         search.search.texts[8] = text; // 备注
-        search.customerFilter = FiltersFor(text).customer;
+        search.viewer = {Role::Salesman, text};
         EXPECT_TRUE(check(CountCustomers(db, search).value == 1));
 
         // An option of each list, looked up by its text.
@@ -147,7 +147,8 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
                           stored.value.man == text && stored.value.customerIndex == index));
         BillQueryInput query;
         query.customer = query.remark = query.salesman = query.reason = query.state = text;
-        EXPECT_TRUE(check(Rows(BillQueryStatement(db.SqlDialect(), query, FiltersFor(text).bill)) == 1));
+        EXPECT_TRUE(
+            check(Rows(BillQueryStatement(db.SqlDialect(), query, Viewer{Role::Salesman, text})) == 1));
         query.customer = text.left(text.size() - 1); // a part of the name finds it too
         query.remark = query.salesman = QString();
         query.reason = query.state = kAllItems;

@@ -3,6 +3,7 @@
 
 #include "tests/domain/BusinessRows.h"
 
+#include "domain/Access.h"
 #include "domain/Users.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,26 @@ TEST(SalesmanRanges, FlagsInFixedOrderAndReadBack) {
     }
     // A range written by hand in another order still reads by substring.
     EXPECT_TRUE(RangeHasBusiness(u"财务管理；业务管理；"_s));
+}
+
+TEST(Viewers, OnlyASalesmanIsRestrictedAndToHisOwnName) {
+    for (Role role :
+         {Role::Administrator, Role::FinanceSupervisor, Role::FinanceDirector, Role::GeneralManager}) {
+        const Viewer viewer{role, u"李明"_s};
+        EXPECT_FALSE(SeesOnlyHisOwn(viewer)) << Text(role).toStdString();
+        const SalesmanFilters none = FiltersFor(viewer);
+        EXPECT_TRUE(none.customer.isEmpty() && none.account.isEmpty() && none.bill.isEmpty() &&
+                    none.voucher.isEmpty())
+            << Text(role).toStdString();
+    }
+    EXPECT_FALSE(SeesOnlyHisOwn(Viewer{}));
+    const Viewer salesman{Role::Salesman, u"老王's"_s};
+    EXPECT_TRUE(SeesOnlyHisOwn(salesman));
+    const SalesmanFilters his = FiltersFor(salesman);
+    EXPECT_EQ(his.customer, u" And (CustomerMan = '老王''s')"_s);
+    EXPECT_EQ(his.account, u" And (AccountMan = '财务主管' Or AccountMan = '老王''s')"_s);
+    EXPECT_EQ(his.bill, u" And (BillMan = '老王''s')"_s);
+    EXPECT_EQ(his.voucher, u" And (MoneyMan = '老王''s')"_s);
 }
 
 TEST(HandOverRule, OfferedOnlyWhenANamedRowChangedItsName) {

@@ -27,9 +27,9 @@ void AppFixture::SetUp() {
     tev::ProgramDir = dir.path() + u"/"_s;
     tev::DataDir = tev::ProgramDir;
     tev::IniFileName = tev::DataDir + u"Tevrano.ini"_s;
-    for (QString* s : {&tev::CurrentRole, &tev::CurrentUser, &tev::CurrentRange, &tev::CustomerFilter,
-                       &tev::AccountFilter, &tev::BillFilter, &tev::VoucherFilter})
+    for (QString* s : {&tev::CurrentRole, &tev::CurrentUser, &tev::CurrentRange})
         s->clear();
+    tev::CurrentViewer = {};
     tev::InstallUi(&ui);
     tev::CreateForms();
 }

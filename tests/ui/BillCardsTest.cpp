@@ -189,8 +189,10 @@ TEST_F(BillCardsTest, PagesMatchTheWholeListStatement) {
                                         {u"BillSerial"_s},
                                         {u"BillUser"_s, u"BillCreateTime"_s},
                                         {u"BillCreateTime"_s, u"BillIndex"_s}};
-    for (const QString& filter : {QString(), u" And (BillMan = '李明')"_s}) {
-        BillFilter = filter;
+    const std::pair<Viewer, QString> viewers[] = {
+        {Viewer{}, QString()}, {Viewer{Role::Salesman, u"李明"_s}, u" And (BillMan = '李明')"_s}};
+    for (const auto& [viewer, filter] : viewers) {
+        CurrentViewer = viewer;
         for (int range = 0; range < 2; ++range)
             for (int field = 0; field < 4; ++field)
                 for (int direction = 0; direction < 2; ++direction) {

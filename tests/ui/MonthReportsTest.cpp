@@ -157,7 +157,7 @@ TEST_F(MonthReportsTest, TheSalesmansOwnCustomersOfTheSearchAndTheReportSaysSo) 
     AddCustomer(u"华润"_s, 20, {}, u"王芳"_s);
     AddCustomer(u"新世纪"_s, 30, {}, u"李明"_s);
     CurrentUser = u"李明"_s;
-    CustomerFilter = FiltersFor(CurrentUser).customer;
+    CurrentViewer = {Role::Salesman, CurrentUser};
     FormCustomer3->Search.texts[0] = u"华"_s;
     ExpectPreview();
     Page()->BigReport->click();
@@ -226,7 +226,7 @@ TEST_F(MonthReportsTest, AccountReportPrintsEveryAccountWithTheTotalLast) {
 TEST_F(MonthReportsTest, NoAccountToReportDoesNothing) {
     AddAccount(u"总经理帐户"_s, 500, u"总经理"_s);
     CurrentUser = u"李明"_s;
-    AccountFilter = FiltersFor(CurrentUser).account;
+    CurrentViewer = {Role::Salesman, CurrentUser};
     const QString before = PoolAndHeadings();
     Accounts()->MoneyMonth->click(); // no message, no preview: the seam fails on any
     EXPECT_FALSE(FormProgress->isVisible());

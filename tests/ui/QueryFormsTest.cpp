@@ -70,16 +70,10 @@ protected:
     void SignInAsSalesman(const QString& name) {
         CurrentRole = u"业务员"_s;
         CurrentUser = name;
-        CustomerFilter = u" And (CustomerMan = '%1')"_s.arg(name);
-        AccountFilter = u" And (AccountMan = '财务主管' Or AccountMan = '%1')"_s.arg(name);
-        BillFilter = u" And (BillMan = '%1')"_s.arg(name);
-        VoucherFilter = u" And (MoneyMan = '%1')"_s.arg(name);
+        CurrentViewer = {Role::Salesman, name};
     }
     void TearDown() override {
-        CustomerFilter.clear();
-        AccountFilter.clear();
-        BillFilter.clear();
-        VoucherFilter.clear();
+        CurrentViewer = {};
         DocumentFixture::TearDown();
     }
 
@@ -521,7 +515,7 @@ TEST_F(QueryFormsTest, SalesmanIsOfferedAndFindsOnlyHisOwn) {
 
     // Signed in as someone else, the same form starts editable again.
     CurrentRole = u"管理员"_s;
-    BillFilter.clear();
+    CurrentViewer = {Role::Administrator, CurrentUser};
     ui.ExpectModal<TFormBillReport>(u"FormBillReport"_s, [&](TFormBillReport* f) {
         EXPECT_EQ(f->Edit6->text(), u""_s);
         EXPECT_FALSE(f->Edit6->isReadOnly());

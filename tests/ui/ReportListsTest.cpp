@@ -151,13 +151,12 @@ TEST_F(ReportListsTest, SalesmanSeesOnlyHisRowsAndTheFilterMayRepeat) {
     Bill(u"XS3"_s, u"销售开单"_s, 300, u"2024-03-03"_s, u"李娜"_s);
     Voucher(u"SR1"_s, cash, 10, u"2024-03-01"_s, 0, u"王强"_s);
     Voucher(u"SR2"_s, cash, 20, u"2024-03-02"_s, 0, u"李娜"_s);
-    BillFilter = u" And (BillMan = '李娜')"_s;
-    VoucherFilter = u" And (MoneyMan = '李娜')"_s;
+    CurrentViewer = {Role::Salesman, u"李娜"_s};
 
     FormMain->RunBillReport(ListRequest::Fixed(kBills));
     EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList({u"XS1"_s, u"XS3"_s}));
     EXPECT_EQ(Bills()->SavedStatement(), kBills);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills + BillFilter));
+    FormMain->RunBillReport(ListRequest::Fixed(kBills + u" And (BillMan = '李娜')"_s));
     EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList({u"XS1"_s, u"XS3"_s}));
     EXPECT_EQ(Bills()->DBGridEh2->FooterText(u"BillSum"_s), u"400"_s);
 
@@ -168,8 +167,7 @@ TEST_F(ReportListsTest, SalesmanSeesOnlyHisRowsAndTheFilterMayRepeat) {
     // Another user signs in: the kept statements run again with his filter — the list on
     // screen at once, the other one when its page is shown.
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    BillFilter.clear();
-    VoucherFilter.clear();
+    CurrentViewer = {Role::GeneralManager, u"张总"_s};
     FormMain->RefreshAllViews();
     EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 3);
     EXPECT_FALSE(Bills()->IsStale());

@@ -233,14 +233,17 @@ TEST_F(SignInTest, RolesDecidePagesFiltersAndFace) {
         EXPECT_EQ(FormMain->PageControl1->currentIndex(), c.active);
         EXPECT_EQ(FormMain->Login->text(), c.caption);
         EXPECT_FALSE(FormMain->Login->icon().isNull());
+        const SalesmanFilters filters = FiltersFor(CurrentViewer);
         if (c.filtered) {
-            EXPECT_EQ(CustomerFilter, u" And (CustomerMan = '%1')"_s.arg(c.name));
-            EXPECT_EQ(AccountFilter, u" And (AccountMan = '财务主管' Or AccountMan = '%1')"_s.arg(c.name));
-            EXPECT_EQ(BillFilter, u" And (BillMan = '%1')"_s.arg(c.name));
-            EXPECT_EQ(VoucherFilter, u" And (MoneyMan = '%1')"_s.arg(c.name));
+            EXPECT_TRUE(CurrentViewer == (Viewer{Role::Salesman, c.name}));
+            EXPECT_EQ(filters.customer, u" And (CustomerMan = '%1')"_s.arg(c.name));
+            EXPECT_EQ(filters.account, u" And (AccountMan = '财务主管' Or AccountMan = '%1')"_s.arg(c.name));
+            EXPECT_EQ(filters.bill, u" And (BillMan = '%1')"_s.arg(c.name));
+            EXPECT_EQ(filters.voucher, u" And (MoneyMan = '%1')"_s.arg(c.name));
         } else if (c.name != u"管理员"_s) {
-            EXPECT_TRUE(CustomerFilter.isEmpty() && AccountFilter.isEmpty() && BillFilter.isEmpty() &&
-                        VoucherFilter.isEmpty());
+            EXPECT_FALSE(SeesOnlyHisOwn(CurrentViewer));
+            EXPECT_TRUE(filters.customer.isEmpty() && filters.account.isEmpty() && filters.bill.isEmpty() &&
+                        filters.voucher.isEmpty());
         }
         // The administrator's sign-in neither refreshes the cards nor touches the filters; the
         // customers page is refreshed when it is the page shown, else when it is shown next.
@@ -256,10 +259,10 @@ TEST_F(SignInTest, AdministratorKeepsTheSalesmansFiltersAndManagerClearsThem) {
     ASSERT_TRUE(FormMain->SignIn());
     ExpectSignIn(u"管理员"_s, u""_s);
     ASSERT_TRUE(FormMain->SignIn());
-    EXPECT_EQ(BillFilter, u" And (BillMan = '李娜')"_s);
+    EXPECT_EQ(FiltersFor(CurrentViewer).bill, u" And (BillMan = '李娜')"_s);
     ExpectSignIn(u"财务主管"_s, u""_s);
     ASSERT_TRUE(FormMain->SignIn());
-    EXPECT_TRUE(BillFilter.isEmpty());
+    EXPECT_TRUE(FiltersFor(CurrentViewer).bill.isEmpty());
 }
 
 TEST_F(SignInTest, SalesmanNameWithQuoteBuildsWorkingFilters) {
@@ -268,11 +271,11 @@ TEST_F(SignInTest, SalesmanNameWithQuoteBuildsWorkingFilters) {
     Sql(u"INSERT INTO Customer (CustomerName, CustomerMan) VALUES ('甲', '老王''s'), ('乙', '别人')"_s);
     ExpectSignIn(u"老王's"_s, u""_s);
     ASSERT_TRUE(FormMain->SignIn());
-    EXPECT_EQ(CustomerFilter, u" And (CustomerMan = '老王''s')"_s);
+    EXPECT_EQ(FiltersFor(CurrentViewer).customer, u" And (CustomerMan = '老王''s')"_s);
     EXPECT_EQ(FormMain->Login->text(), u"老王's"_s);
     ResultSet rs;
     ASSERT_TRUE(ShareDM->ADOConnection1.Select(
-        u"Select * From Customer Where (CustomerIndex > 1)"_s + CustomerFilter, rs));
+        u"Select * From Customer Where (CustomerIndex > 1)"_s + FiltersFor(CurrentViewer).customer, rs));
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.AsString(u"CustomerName"_s), u"甲"_s);
 }
@@ -286,7 +289,7 @@ TEST_F(SignInTest, CancelledSignInFromTheSideBarKeepsEverything) {
     ui.ExpectModal<TFormLogin>(u"FormLogin"_s, [](TFormLogin* f) { f->Close->click(); });
     FormMain->ActionLoginExecute();
     EXPECT_EQ(CurrentUser, u"李娜"_s);
-    EXPECT_EQ(BillFilter, u" And (BillMan = '李娜')"_s);
+    EXPECT_EQ(FiltersFor(CurrentViewer).bill, u" And (BillMan = '李娜')"_s);
     EXPECT_EQ(VisiblePages(), pages);
     EXPECT_EQ(FormMain->Login->text(), u"李娜"_s);
 }

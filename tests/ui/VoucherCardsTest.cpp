@@ -146,8 +146,10 @@ TEST_F(VoucherCardsTest, PagesMatchTheWholeListStatement) {
                                         {u"MoneySerial"_s},
                                         {u"MoneyUser"_s, u"MoneyCreateTime"_s},
                                         {u"MoneyCreateTime"_s, u"MoneyIndex"_s}};
-    for (const QString& filter : {QString(), u" And (MoneyMan = '李明')"_s}) {
-        VoucherFilter = filter;
+    const std::pair<Viewer, QString> viewers[] = {
+        {Viewer{}, QString()}, {Viewer{Role::Salesman, u"李明"_s}, u" And (MoneyMan = '李明')"_s}};
+    for (const auto& [viewer, filter] : viewers) {
+        CurrentViewer = viewer;
         for (int range = 0; range < 2; ++range)
             for (int field = 0; field < 4; ++field)
                 for (int direction = 0; direction < 2; ++direction) {
