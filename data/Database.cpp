@@ -135,7 +135,10 @@ QVariant Bindable(const QVariant& v) {
 
 } // namespace
 
-Database::Database() : m_dialect(&SqliteDialect()), m_name(u"tevrano-%1"_s.arg(++g_connectionCounter)) {}
+Database::Database() : Database(SqliteDialect()) {}
+
+Database::Database(const Dialect& dialect)
+    : m_dialect(&dialect), m_name(u"tevrano-%1"_s.arg(++g_connectionCounter)) {}
 
 Database::~Database() {
     Close();

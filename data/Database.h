@@ -86,7 +86,10 @@ using FieldValues = QList<QPair<QString, QVariant>>;
 
 class Database {
 public:
+    // A connection of the program's engine (SqliteDialect()), or of the engine a dialect names:
+    // every statement, setting and added function of the connection comes from it.
     Database();
+    explicit Database(const Dialect& dialect);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -139,9 +142,9 @@ public:
 
     // The engine's connection, for the data layer's own use (the dialect, prepared statements).
     QSqlDatabase Connection() const;
-    // The engine's particulars (SqliteDialect() unless another is given).
+    // The engine's particulars, as given at construction.
     const Dialect& SqlDialect() const { return *m_dialect; }
-    // Whether the engine's driver is installed.
+    // Whether the driver of the program's engine is installed.
     static bool DriverAvailable();
 
     static constexpr int ApplicationId = 0x54455652; // "TEVR"
