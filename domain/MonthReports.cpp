@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,30 @@ ReportRow Row(const QString& name, std::initializer_list<double> amounts) {
     for (const double amount : amounts)
         row[column++] = FormatAmount(amount);
     return row;
+}
+
+// The five amount columns of a line of either monthly report.
+using Amounts = std::array<double, 5>;
+
+ReportRow Row(const QString& name, const Amounts& amounts) {
+    return Row(name, {amounts[0], amounts[1], amounts[2], amounts[3], amounts[4]});
+}
+
+// A row per line, then the grand total of each column, added exactly.
+template <typename Line, typename Columns>
+void AppendLinesAndTotal(MonthReportRows& report, const QList<Line>& lines, Columns columns) {
+    report.rows.reserve(lines.size() + 1);
+    std::array<AmountTotal, 5> totals;
+    for (const Line& line : lines) {
+        const Amounts amounts = columns(line);
+        report.rows.append(Row(line.name, amounts));
+        for (size_t i = 0; i < amounts.size(); ++i)
+            totals[i].Add(amounts[i]);
+    }
+    Amounts sums;
+    for (size_t i = 0; i < sums.size(); ++i)
+        sums[i] = totals[i].Value();
+    report.rows.append(Row(kGrandTotal, sums));
 }
 
 QString Day(const QDate& date) {
@@ -199,18 +224,9 @@ QString MonthHeading(QDate working) {
 
 MonthReportRows CustomerMonthRows(const QList<CustomerMonthLine>& lines, QDate working) {
     MonthReportRows report;
-    report.rows.reserve(lines.size() + 1);
-    AmountTotal purchases, sales, payments, start, end;
-    for (const CustomerMonthLine& l : lines) {
-        report.rows.append(Row(l.name, {l.purchases, l.sales, l.payments, l.start, l.end}));
-        purchases.Add(l.purchases);
-        sales.Add(l.sales);
-        payments.Add(l.payments);
-        start.Add(l.start);
-        end.Add(l.end);
-    }
-    report.rows.append(
-        Row(kGrandTotal, {purchases.Value(), sales.Value(), payments.Value(), start.Value(), end.Value()}));
+    AppendLinesAndTotal(report, lines, [](const CustomerMonthLine& l) {
+        return Amounts{l.purchases, l.sales, l.payments, l.start, l.end};
+    });
     report.period = MonthHeading(working);
     report.title = u"各客户应收款"_s;
     return report;
@@ -218,18 +234,9 @@ MonthReportRows CustomerMonthRows(const QList<CustomerMonthLine>& lines, QDate w
 
 MonthReportRows AccountMonthRows(const QList<AccountMonthLine>& lines, QDate working) {
     MonthReportRows report;
-    report.rows.reserve(lines.size() + 1);
-    AmountTotal start, income, expense, net, end;
-    for (const AccountMonthLine& l : lines) {
-        report.rows.append(Row(l.name, {l.start, l.income, l.expense, l.net, l.end}));
-        start.Add(l.start);
-        income.Add(l.income);
-        expense.Add(l.expense);
-        net.Add(l.net);
-        end.Add(l.end);
-    }
-    report.rows.append(
-        Row(kGrandTotal, {start.Value(), income.Value(), expense.Value(), net.Value(), end.Value()}));
+    AppendLinesAndTotal(report, lines, [](const AccountMonthLine& l) {
+        return Amounts{l.start, l.income, l.expense, l.net, l.end};
+    });
     report.period = MonthHeading(working);
     return report;
 }
