@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -67,10 +65,11 @@ bool OpenChecked(Database& db, const QString& path, CopyFailure* failure) {
             db.LastErrorKind() == DbError::Other ? DbError::NotADatabase : db.LastErrorKind();
         // A version the start would refuse is said in the start's words.
         if (kind == DbError::TooNew || kind == DbError::TooOld) {
-            if (failure) *failure = {SQLITE_NOTADB, kind, db.LastError() + u"："_s + path};
+            if (failure)
+                *failure = {db.SqlDialect().FailureNumber(kind), kind, db.LastError() + u"："_s + path};
             return false;
         }
-        return Fail(failure, SQLITE_NOTADB, kind, path);
+        return Fail(failure, db.SqlDialect().FailureNumber(DbError::NotADatabase), kind, path);
     }
     QString problem;
     if (!db.SqlDialect().CheckIntact(db, &problem)) {
@@ -78,7 +77,7 @@ bool OpenChecked(Database& db, const QString& path, CopyFailure* failure) {
         const DbError kind = db.LastErrorKind() == DbError::Other || db.LastErrorKind() == DbError::None
                                  ? DbError::Corrupt
                                  : db.LastErrorKind();
-        return Fail(failure, SQLITE_CORRUPT, kind, path);
+        return Fail(failure, db.SqlDialect().FailureNumber(DbError::Corrupt), kind, path);
     }
     return true;
 }
@@ -100,18 +99,21 @@ bool CopyChecked(const Database& source, const QString& target, CopyFailure* fai
 } // namespace
 
 bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure) {
-    if (!live.IsOpen()) return Fail(failure, SQLITE_MISUSE, DbError::NotOpen);
+    if (!live.IsOpen())
+        return Fail(failure, live.SqlDialect().FailureNumber(DbError::NotOpen), DbError::NotOpen);
     // Renaming a copy over the open file would cut the connection off from its own file.
     if (SameFile(target, live.Path())) {
         if (failure)
-            *failure = {SQLITE_MISUSE, DbError::Other, u"不能备份到正在使用的数据库文件：%1"_s.arg(target)};
+            *failure = {live.SqlDialect().FailureNumber(DbError::Other), DbError::Other,
+                        u"不能备份到正在使用的数据库文件：%1"_s.arg(target)};
         return false;
     }
     return CopyChecked(live, target, failure);
 }
 
 bool RestoreDatabase(Database& live, const QString& source, CopyFailure* failure) {
-    if (!live.IsOpen()) return Fail(failure, SQLITE_MISUSE, DbError::NotOpen);
+    if (!live.IsOpen())
+        return Fail(failure, live.SqlDialect().FailureNumber(DbError::NotOpen), DbError::NotOpen);
     const QString target = live.Path();
 
     // The whole new database is written and checked beside the live one first.

@@ -152,7 +152,7 @@ bool Database::Fail(const QString& error, DbError kind) {
 }
 
 bool Database::Fail(const QSqlError& error) {
-    return Fail(EngineText(error), ErrorFromEngineCode(error.nativeErrorCode().toInt()));
+    return Fail(EngineText(error), m_dialect->ErrorKind(error.nativeErrorCode()));
 }
 
 QSqlDatabase Database::Connection() const {
@@ -226,7 +226,7 @@ bool Database::CheckWritable(int version) {
     const QSqlError err = q.lastError();
     q.exec(u"ROLLBACK"_s);
     if (ok) return true;
-    const DbError kind = ErrorFromEngineCode(err.nativeErrorCode().toInt());
+    const DbError kind = m_dialect->ErrorKind(err.nativeErrorCode());
     if (kind == DbError::Busy || kind == DbError::DiskFull) return true;
     LogEngineError(u"写入 %1"_s.arg(m_path), EngineText(err));
     const QString file = QDir::toNativeSeparators(m_path);
@@ -255,7 +255,7 @@ bool Database::Open(const QString& path, OpenFor purpose) {
     // The first read of the file tells a database from any other file.
     if (!q.exec(m_dialect->ReadApplicationId()) || !q.next()) {
         const QSqlError err = q.lastError();
-        DbError kind = ErrorFromEngineCode(err.nativeErrorCode().toInt());
+        DbError kind = m_dialect->ErrorKind(err.nativeErrorCode());
         if (kind == DbError::None || kind == DbError::Other) kind = DbError::NotADatabase;
         LogEngineError(u"打开 %1"_s.arg(path), EngineText(err));
         Close();

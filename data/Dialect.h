@@ -64,6 +64,41 @@ public:
     // The names of the tables in the database, one per row in column "name".
     virtual QString TableListStatement() const = 0;
 
+    // What a failure the engine reported means for the user, from the engine's own code for
+    // it (as the driver gives it).
+    virtual DbError ErrorKind(const QString& engineCode) const = 0;
+    // The number a failed backup or restore shows for a failure the program found itself (a
+    // file that is no database of this program, a damaged one, nothing open): the engine's
+    // own number for it, as for the failures the engine reports.
+    virtual int FailureNumber(DbError kind) const = 0;
+
+    // The schema in the engine's words. The kinds of column the tables use: a key the engine
+    // counts up for each new row and never gives twice; a key the program gives; a whole
+    // number (counts, references to keys); money in ten-thousandths of a yuan (64 bits); an
+    // amount of money; text; a name, compared without regard to case (so a unique index on
+    // it refuses "ABC" beside "abc").
+    enum class Column { Identity, Key, Integer, Units, Amount, Text, Name };
+    virtual QString ColumnType(Column column) const = 0;
+    // What follows the column list of a table that is only ever reached by its key.
+    virtual QString KeyedTableOptions() const = 0;
+    // A schema statement written with the kinds of column as {identity}, {key}, {integer},
+    // {units}, {amount}, {text} and {name}, and {keyed} after a table only reached by its
+    // key, in the engine's words.
+    QString SchemaText(const QString& text) const;
+    // A trigger: after event ("INSERT", "DELETE", "UPDATE OF a, b") on table, for each row
+    // for which the condition holds (none: every row), the statements of body in order;
+    // they read the row as NEW and OLD. The statements that create it, and the one that
+    // removes it when it exists.
+    struct Trigger {
+        QString name;
+        QString table;
+        QString event;
+        QString when;
+        QStringList body;
+    };
+    virtual QStringList CreateTrigger(const Trigger& trigger) const = 0;
+    virtual QString DropTrigger(const QString& name, const QString& table) const = 0;
+
     // The file's stamp: which program made it, and the version of its schema.
     virtual QString ReadApplicationId() const = 0;
     virtual QString WriteApplicationId(int id) const = 0;

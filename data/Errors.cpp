@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <cstdio>
 
@@ -45,33 +43,6 @@ QString ReasonText(DbError error) {
     }
     // No words that would help: the operation's own message says enough.
     return {};
-}
-
-DbError ErrorFromEngineCode(int code) {
-    switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-        return DbError::None;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return DbError::Busy;
-    case SQLITE_FULL:
-        return DbError::DiskFull;
-    case SQLITE_READONLY:
-        return DbError::ReadOnly;
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return DbError::NoPermission;
-    case SQLITE_NOTADB:
-        return DbError::NotADatabase;
-    case SQLITE_CORRUPT:
-        return DbError::Corrupt;
-    case SQLITE_CANTOPEN:
-        return DbError::NotFound;
-    default:
-        return DbError::Other;
-    }
 }
 
 DbError ErrorFromSystemError(int error) {

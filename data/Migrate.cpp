@@ -14,8 +14,100 @@ namespace tev {
 
 namespace {
 
-bool Run(Database& db, const char* sql) {
-    return db.Query(QString::fromUtf8(sql), {});
+// A schema statement in the kinds of column of data/Dialect.h.
+bool Run(Database& db, const QString& sql) {
+    return db.Query(db.SqlDialect().SchemaText(sql), {});
+}
+
+// The triggers that keep the accounts' monthly totals and the bills' received amounts, and
+// their first count. A voucher counts AmountUnits of its amount; a bill's cents are its
+// units rounded by UnitsToCents.
+bool KeepTotals(Database& db) {
+    const Dialect& d = db.SqlDialect();
+    const auto units = [&d](const QString& row) {
+        return u"coalesce(%1, 0)"_s.arg(d.AmountUnits(row + u".MoneySum"_s));
+    };
+    const auto month = [](const QString& row) { return u"substr(%1.MoneyCreateTime, 1, 7)"_s.arg(row); };
+    const auto set = [&d](const QString& total) {
+        return u"BillGetUnits = %1, BillGetCents = %2"_s.arg(total, d.UnitsToCents(total));
+    };
+    const QString fromVouchers =
+        u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(units(u"MoneyTable"_s));
+    const QString addMonth =
+        u"ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = AccountMonth.Units "
+        "+ excluded.Units"_s;
+    const QString subtractMonth =
+        u"UPDATE AccountMonth SET Units = Units - %1 WHERE MoneyAccount = "
+        "OLD.MoneyAccount AND MonthStart = %2"_s.arg(units(u"OLD"_s), month(u"OLD"_s));
+    const QString withOld = u"OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL"_s;
+    const QString withNew = u"NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL"_s;
+    const QString voucherChange = u"UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum"_s;
+    const QList<Dialect::Trigger> triggers = {
+        {u"AccountMonthInsert"_s,
+         u"MoneyTable"_s,
+         u"INSERT"_s,
+         withNew,
+         {u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (NEW.MoneyAccount, %1, %2) "_s
+              .arg(month(u"NEW"_s), units(u"NEW"_s)) +
+          addMonth}},
+        {u"AccountMonthDelete"_s, u"MoneyTable"_s, u"DELETE"_s, withOld, {subtractMonth}},
+        {u"AccountMonthUpdate"_s,
+         u"MoneyTable"_s,
+         voucherChange,
+         {},
+         {subtractMonth + u" AND "_s + withOld,
+          u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT NEW.MoneyAccount, %1, %2 WHERE %3 "_s
+                  .arg(month(u"NEW"_s), units(u"NEW"_s), withNew) +
+              addMonth}},
+        {u"BillGetInsert"_s,
+         u"MoneyTable"_s,
+         u"INSERT"_s,
+         {},
+         {u"UPDATE Bill SET %1 WHERE BillIndex = NEW.MoneyBill"_s.arg(
+             set(u"BillGetUnits + "_s + units(u"NEW"_s)))}},
+        {u"BillGetDelete"_s,
+         u"MoneyTable"_s,
+         u"DELETE"_s,
+         {},
+         {u"UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill"_s.arg(
+             set(u"BillGetUnits - "_s + units(u"OLD"_s)))}},
+        {u"BillGetUpdate"_s,
+         u"MoneyTable"_s,
+         u"UPDATE OF MoneyBill, MoneySum"_s,
+         {},
+         {u"UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill"_s.arg(
+              set(u"BillGetUnits - "_s + units(u"OLD"_s))),
+          u"UPDATE Bill SET %1 WHERE BillIndex = NEW.MoneyBill"_s.arg(
+              set(u"BillGetUnits + "_s + units(u"NEW"_s)))}},
+        // A bill row that arrives after its vouchers starts from their sum.
+        {u"BillGetArrives"_s,
+         u"Bill"_s,
+         u"INSERT"_s,
+         {},
+         {u"UPDATE Bill SET %1 WHERE BillIndex = NEW.BillIndex"_s.arg(
+             set(fromVouchers.arg(u"NEW.BillIndex"_s)))}},
+        {u"BillGetRenumbered"_s,
+         u"Bill"_s,
+         u"UPDATE OF BillIndex"_s,
+         {},
+         {u"UPDATE Bill SET %1 WHERE BillIndex = NEW.BillIndex"_s.arg(
+             set(fromVouchers.arg(u"NEW.BillIndex"_s)))}},
+    };
+    QStringList statements;
+    for (const Dialect::Trigger& t : triggers)
+        statements << d.DropTrigger(t.name, t.table);
+    for (const Dialect::Trigger& t : triggers)
+        statements << d.CreateTrigger(t);
+    statements
+        << u"DELETE FROM AccountMonth"_s
+        << u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, Sum(%2) "
+           "FROM MoneyTable WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY 1, 2"_s
+               .arg(month(u"MoneyTable"_s), units(u"MoneyTable"_s))
+        << u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s))
+        << u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s));
+    for (const QString& sql : statements)
+        if (!db.Query(sql, {})) return false;
+    return true;
 }
 
 } // namespace
@@ -26,177 +118,44 @@ const std::vector<MigrationStep>& MigrationSteps() {
         // list of one type in that order without sorting.
         {1, u"选项按录入顺序的索引"_s,
          [](Database& db) {
-             return Run(db,
-                        "CREATE INDEX ParameterByTypeInOrder ON Parameter (ParameterType, ParameterIndex)");
+             return Run(
+                 db, u"CREATE INDEX ParameterByTypeInOrder ON Parameter (ParameterType, ParameterIndex)"_s);
          }},
         // Each account's vouchers summed per month, kept by the engine itself on every insert,
         // change and delete of a voucher, in the same transaction: a balance up to a date reads
         // the months before the date's month from here and only that month's vouchers. Amounts
         // are counted in ten-thousandths of a yuan (the vouchers' four decimals), so the
-        // totals are exact whatever order the vouchers came in.
+        // totals are exact whatever order the vouchers came in. The triggers that keep it and
+        // its first count are those of the step of the one rule below.
         {2, u"帐户按月合计"_s,
          [](Database& db) {
-             static const char* const statements[] = {
-                 "CREATE TABLE AccountMonth (MoneyAccount INTEGER NOT NULL, MonthStart TEXT NOT NULL, "
-                 "Units INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (MoneyAccount, MonthStart)) WITHOUT ROWID",
-                 "CREATE TRIGGER AccountMonthInsert AFTER INSERT ON MoneyTable "
-                 "WHEN NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL BEGIN "
-                 "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (NEW.MoneyAccount, "
-                 "substr(NEW.MoneyCreateTime, 1, 7), coalesce(CAST(round(NEW.MoneySum * 10000) AS INTEGER), "
-                 "0)) "
-                 "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END",
-                 "CREATE TRIGGER AccountMonthDelete AFTER DELETE ON MoneyTable "
-                 "WHEN OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL BEGIN "
-                 "UPDATE AccountMonth SET Units = Units - coalesce(CAST(round(OLD.MoneySum * 10000) AS "
-                 "INTEGER), 0) "
-                 "WHERE MoneyAccount = OLD.MoneyAccount AND MonthStart = substr(OLD.MoneyCreateTime, 1, 7); "
-                 "END",
-                 "CREATE TRIGGER AccountMonthUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
-                 "ON MoneyTable BEGIN "
-                 "UPDATE AccountMonth SET Units = Units - coalesce(CAST(round(OLD.MoneySum * 10000) AS "
-                 "INTEGER), 0) "
-                 "WHERE OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL "
-                 "AND MoneyAccount = OLD.MoneyAccount AND MonthStart = substr(OLD.MoneyCreateTime, 1, 7); "
-                 "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT NEW.MoneyAccount, "
-                 "substr(NEW.MoneyCreateTime, 1, 7), coalesce(CAST(round(NEW.MoneySum * 10000) AS INTEGER), "
-                 "0) "
-                 "WHERE NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL "
-                 "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END",
-                 // The vouchers of one month by account without reading their rows.
-                 "CREATE INDEX MoneyByDateAccount ON MoneyTable (MoneyCreateTime, MoneyAccount, MoneySum)",
-                 "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, "
-                 "substr(MoneyCreateTime, 1, 7), Sum(coalesce(CAST(round(MoneySum * 10000) AS INTEGER), 0)) "
-                 "FROM MoneyTable WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
-                 "GROUP BY 1, 2",
-             };
-             for (const char* sql : statements)
-                 if (!Run(db, sql)) return false;
-             return true;
+             return Run(db,
+                        u"CREATE TABLE AccountMonth (MoneyAccount {integer} NOT NULL, MonthStart {text} "
+                        "NOT NULL, Units {units} NOT NULL DEFAULT 0, PRIMARY KEY (MoneyAccount, MonthStart))"
+                        "{keyed}"_s);
          }},
         // Each bill's received amount, the sum of its own vouchers, kept on the bill's row by
         // the engine in the same transaction as every voucher written, changed or deleted: exact
-        // in ten-thousandths of a yuan, and rounded to cents for the lists,
-        // which then count, sum and read the bills from the bill table alone. A bill row that
-        // arrives after its vouchers starts from their sum. The vouchers' date index carries
-        // the amounts too, so the footers of a voucher list are summed from the index.
+        // in ten-thousandths of a yuan, and rounded to cents for the lists, which then count,
+        // sum and read the bills from the bill table alone (triggers and first count below).
+        // The vouchers' date index carries the amounts too, so the footers of a voucher list
+        // are summed from the index.
         {3, u"单据已收款合计"_s,
          [](Database& db) {
-             const QString units = u"coalesce(CAST(round(%1.MoneySum * 10000) AS INTEGER), 0)"_s;
-             // Sets both totals from the exact total given; the cents are rounded as the engine's
-             // Round rounds amounts, halves to the even cent.
-             const auto set = [](const QString& total) {
-                 return u"BillGetUnits = %1, BillGetCents = %1 / 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 "
-                        u"= 50 "
-                        "AND (%1 / 100) % 2 <> 0) THEN 1 WHEN %1 % 100 < -50 OR (%1 % 100 = -50 AND (%1 / "
-                        "100) "
-                        "% 2 <> 0) THEN -1 ELSE 0 END"_s.arg(u"(%1)"_s.arg(total));
-             };
-             const QString fromVouchers =
-                 u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(
-                     units.arg(u"MoneyTable"_s));
-             const QStringList statements = {
-                 u"ALTER TABLE Bill ADD COLUMN BillGetUnits INTEGER NOT NULL DEFAULT 0"_s,
-                 u"ALTER TABLE Bill ADD COLUMN BillGetCents INTEGER NOT NULL DEFAULT 0"_s,
-                 u"CREATE TRIGGER BillGetInsert AFTER INSERT ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                 "WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
-                     set(u"BillGetUnits + "_s + units.arg(u"NEW"_s))),
-                 u"CREATE TRIGGER BillGetDelete AFTER DELETE ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                 "WHERE BillIndex = OLD.MoneyBill; END"_s.arg(
-                     set(u"BillGetUnits - "_s + units.arg(u"OLD"_s))),
-                 u"CREATE TRIGGER BillGetUpdate AFTER UPDATE OF MoneyBill, MoneySum ON MoneyTable BEGIN "
-                 "UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill; "
-                 "UPDATE Bill SET %2 WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
-                     set(u"BillGetUnits - "_s + units.arg(u"OLD"_s)),
-                     set(u"BillGetUnits + "_s + units.arg(u"NEW"_s))),
-                 u"CREATE TRIGGER BillGetArrives AFTER INSERT ON Bill BEGIN UPDATE Bill SET %1 "
-                 "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s))),
-                 u"CREATE TRIGGER BillGetRenumbered AFTER UPDATE OF BillIndex ON Bill BEGIN UPDATE Bill SET "
-                 u"%1 "
-                 "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s))),
-                 u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s)),
-                 u"UPDATE Bill SET %1"_s.arg(set(u"BillGetUnits"_s)),
-                 // The footers of a bill list of every bill, summed from the index alone.
-                 u"CREATE INDEX BillByIndexSums ON Bill (BillIndex, BillSum, BillGetCents)"_s,
-                 u"DROP INDEX MoneyByDateAccount"_s,
-                 u"CREATE INDEX MoneyByDateSums ON MoneyTable (MoneyCreateTime, MoneyAccount, MoneySum, "
-                 u"MoneyIn, "
-                 "MoneyOut)"_s,
-             };
-             for (const QString& sql : statements)
-                 if (!db.Query(sql, {})) return false;
-             return true;
+             return Run(db, u"ALTER TABLE Bill ADD COLUMN BillGetUnits {units} NOT NULL DEFAULT 0"_s) &&
+                    Run(db, u"ALTER TABLE Bill ADD COLUMN BillGetCents {units} NOT NULL DEFAULT 0"_s) &&
+                    // The footers of a bill list of every bill, summed from the index alone.
+                    Run(db, u"CREATE INDEX BillByIndexSums ON Bill (BillIndex, BillSum, BillGetCents)"_s) &&
+                    // Files of earlier programs have a narrower index in its place.
+                    Run(db, u"DROP INDEX IF EXISTS MoneyByDateAccount"_s) &&
+                    Run(db, u"CREATE INDEX MoneyByDateSums ON MoneyTable (MoneyCreateTime, MoneyAccount, "
+                            "MoneySum, MoneyIn, MoneyOut)"_s);
          }},
-        // The totals the engine keeps are counted in plain arithmetic that means the same on
-        // every connection: the earlier triggers called round(), which the program replaces with
-        // its own and another tool on the same file does not, so a voucher written by one and
-        // deleted by the other could leave a total off for good. The cents of a bill's total are
-        // rounded by the program's one rule, halves away from zero. Every total is counted
-        // again from the vouchers.
-        {4, u"合计按统一规则计算"_s,
-         [](Database& db) {
-             const Dialect& d = db.SqlDialect();
-             const auto units = [&d](const QString& row) {
-                 return u"coalesce(%1, 0)"_s.arg(d.AmountUnits(row + u".MoneySum"_s));
-             };
-             const auto set = [&d](const QString& total) {
-                 return u"BillGetUnits = %1, BillGetCents = %2"_s.arg(total, d.UnitsToCents(total));
-             };
-             const QString fromVouchers =
-                 u"(SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = %2)"_s.arg(
-                     units(u"MoneyTable"_s));
-             const QString month = u"substr(%1.MoneyCreateTime, 1, 7)"_s;
-             QStringList statements;
-             for (const char* trigger :
-                  {"AccountMonthInsert", "AccountMonthDelete", "AccountMonthUpdate", "BillGetInsert",
-                   "BillGetDelete", "BillGetUpdate", "BillGetArrives", "BillGetRenumbered"})
-                 statements << u"DROP TRIGGER IF EXISTS %1"_s.arg(QLatin1StringView(trigger));
-             statements
-                 << u"CREATE TRIGGER AccountMonthInsert AFTER INSERT ON MoneyTable "
-                    "WHEN NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL BEGIN "
-                    "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (NEW.MoneyAccount, "
-                    "%1, %2) "
-                    "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
-                        .arg(month.arg(u"NEW"_s), units(u"NEW"_s))
-                 << u"CREATE TRIGGER AccountMonthDelete AFTER DELETE ON MoneyTable "
-                    "WHEN OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL BEGIN "
-                    "UPDATE AccountMonth SET Units = Units - %2 "
-                    "WHERE MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; END"_s.arg(
-                        month.arg(u"OLD"_s), units(u"OLD"_s))
-                 << u"CREATE TRIGGER AccountMonthUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, "
-                    u"MoneySum "
-                    "ON MoneyTable BEGIN "
-                    "UPDATE AccountMonth SET Units = Units - %2 "
-                    "WHERE OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL "
-                    "AND MoneyAccount = OLD.MoneyAccount AND MonthStart = %1; "
-                    "INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT NEW.MoneyAccount, %3, "
-                    "%4 "
-                    "WHERE NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL "
-                    "ON CONFLICT (MoneyAccount, MonthStart) DO UPDATE SET Units = Units + excluded.Units; END"_s
-                        .arg(month.arg(u"OLD"_s), units(u"OLD"_s), month.arg(u"NEW"_s), units(u"NEW"_s))
-                 << u"CREATE TRIGGER BillGetInsert AFTER INSERT ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                    "WHERE BillIndex = NEW.MoneyBill; END"_s.arg(set(u"BillGetUnits + "_s + units(u"NEW"_s)))
-                 << u"CREATE TRIGGER BillGetDelete AFTER DELETE ON MoneyTable BEGIN UPDATE Bill SET %1 "
-                    "WHERE BillIndex = OLD.MoneyBill; END"_s.arg(set(u"BillGetUnits - "_s + units(u"OLD"_s)))
-                 << u"CREATE TRIGGER BillGetUpdate AFTER UPDATE OF MoneyBill, MoneySum ON MoneyTable BEGIN "
-                    "UPDATE Bill SET %1 WHERE BillIndex = OLD.MoneyBill; "
-                    "UPDATE Bill SET %2 WHERE BillIndex = NEW.MoneyBill; END"_s.arg(
-                        set(u"BillGetUnits - "_s + units(u"OLD"_s)),
-                        set(u"BillGetUnits + "_s + units(u"NEW"_s)))
-                 << u"CREATE TRIGGER BillGetArrives AFTER INSERT ON Bill BEGIN UPDATE Bill SET %1 "
-                    "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
-                 << u"CREATE TRIGGER BillGetRenumbered AFTER UPDATE OF BillIndex ON Bill BEGIN UPDATE Bill "
-                    u"SET %1 "
-                    "WHERE BillIndex = NEW.BillIndex; END"_s.arg(set(fromVouchers.arg(u"NEW.BillIndex"_s)))
-                 << u"DELETE FROM AccountMonth"_s
-                 << u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, "
-                    "Sum(%2) FROM MoneyTable WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
-                    "GROUP BY 1, 2"_s.arg(month.arg(u"MoneyTable"_s), units(u"MoneyTable"_s))
-                 << u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s))
-                 << u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s));
-             for (const QString& sql : statements)
-                 if (!db.Query(sql, {})) return false;
-             return true;
-         }},
+        // The totals the engine keeps, counted in plain arithmetic that means the same on every
+        // connection (files of earlier programs kept them with round(), which another tool on
+        // the same file does not share), the cents of a bill's total rounded by the program's
+        // one rule, halves away from zero. Every total is counted again from the vouchers.
+        {4, u"合计按统一规则计算"_s, [](Database& db) { return KeepTotals(db); }},
     };
     return steps;
 }

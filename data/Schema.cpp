@@ -12,83 +12,84 @@ namespace tev {
 
 namespace {
 
-// Names are compared case-insensitively (NOCASE), as the system expects of its
-// duplicate checks; dates are ISO text so that =, <= and Between compare correctly.
+// The first schema, in the kinds of column the dialect spells for its engine. Names are
+// compared case-insensitively, as the system expects of its duplicate checks; dates are ISO
+// text so that =, <= and Between compare correctly.
 const char* const kTables[] = {
     R"(CREATE TABLE Customer (
-        CustomerIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        CustomerName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        CustomerContact TEXT NOT NULL DEFAULT '',
-        CustomerPhone TEXT NOT NULL DEFAULT '',
-        CustomerHandPhone TEXT NOT NULL DEFAULT '',
-        CustomerFax TEXT NOT NULL DEFAULT '',
-        CustomerEMail TEXT NOT NULL DEFAULT '',
-        CustomerWebsite TEXT NOT NULL DEFAULT '',
-        CustomerAddress TEXT NOT NULL DEFAULT '',
-        CustomerRemark TEXT NOT NULL DEFAULT '',
-        CustomerOwe REAL NOT NULL DEFAULT 0,
-        CustomerMan TEXT COLLATE NOCASE NOT NULL DEFAULT ''))",
+        CustomerIndex {identity},
+        CustomerName {name} NOT NULL DEFAULT '',
+        CustomerContact {text} NOT NULL DEFAULT '',
+        CustomerPhone {text} NOT NULL DEFAULT '',
+        CustomerHandPhone {text} NOT NULL DEFAULT '',
+        CustomerFax {text} NOT NULL DEFAULT '',
+        CustomerEMail {text} NOT NULL DEFAULT '',
+        CustomerWebsite {text} NOT NULL DEFAULT '',
+        CustomerAddress {text} NOT NULL DEFAULT '',
+        CustomerRemark {text} NOT NULL DEFAULT '',
+        CustomerOwe {amount} NOT NULL DEFAULT 0,
+        CustomerMan {name} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE Bill (
-        BillIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        BillKind TEXT NOT NULL DEFAULT '',
-        BillSerial TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        BillUser TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        BillSum REAL NOT NULL DEFAULT 0,
-        BillCreateTime TEXT NOT NULL DEFAULT '',
-        BillRecordTime TEXT NOT NULL DEFAULT '',
-        BillReason TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        BillState TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        BillRemark TEXT NOT NULL DEFAULT '',
-        BillMan TEXT COLLATE NOCASE NOT NULL DEFAULT ''))",
+        BillIndex {identity},
+        BillKind {text} NOT NULL DEFAULT '',
+        BillSerial {name} NOT NULL DEFAULT '',
+        BillUser {name} NOT NULL DEFAULT '',
+        BillSum {amount} NOT NULL DEFAULT 0,
+        BillCreateTime {text} NOT NULL DEFAULT '',
+        BillRecordTime {text} NOT NULL DEFAULT '',
+        BillReason {name} NOT NULL DEFAULT '',
+        BillState {name} NOT NULL DEFAULT '',
+        BillRemark {text} NOT NULL DEFAULT '',
+        BillMan {name} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE MoneyTable (
-        MoneyIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        MoneyAccount INTEGER NOT NULL DEFAULT 0,
-        MoneyBill INTEGER NOT NULL DEFAULT 0,
-        MoneyCreateTime TEXT NOT NULL DEFAULT '',
-        MoneyRecordTime TEXT NOT NULL DEFAULT '',
-        MoneyUser TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        MoneyReason TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        MoneyIn REAL NOT NULL DEFAULT 0,
-        MoneyOut REAL NOT NULL DEFAULT 0,
-        MoneySum REAL NOT NULL DEFAULT 0,
-        MoneyType TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        MoneyToken TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        MoneyRemark TEXT NOT NULL DEFAULT '',
-        MoneySerial TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        MoneyMan TEXT COLLATE NOCASE NOT NULL DEFAULT ''))",
+        MoneyIndex {identity},
+        MoneyAccount {integer} NOT NULL DEFAULT 0,
+        MoneyBill {integer} NOT NULL DEFAULT 0,
+        MoneyCreateTime {text} NOT NULL DEFAULT '',
+        MoneyRecordTime {text} NOT NULL DEFAULT '',
+        MoneyUser {name} NOT NULL DEFAULT '',
+        MoneyReason {name} NOT NULL DEFAULT '',
+        MoneyIn {amount} NOT NULL DEFAULT 0,
+        MoneyOut {amount} NOT NULL DEFAULT 0,
+        MoneySum {amount} NOT NULL DEFAULT 0,
+        MoneyType {name} NOT NULL DEFAULT '',
+        MoneyToken {name} NOT NULL DEFAULT '',
+        MoneyRemark {text} NOT NULL DEFAULT '',
+        MoneySerial {name} NOT NULL DEFAULT '',
+        MoneyMan {name} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE Account (
-        AccountIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        AccountName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        AccountBase REAL NOT NULL DEFAULT 0,
-        AccountMan TEXT COLLATE NOCASE NOT NULL DEFAULT ''))",
+        AccountIndex {identity},
+        AccountName {name} NOT NULL DEFAULT '',
+        AccountBase {amount} NOT NULL DEFAULT 0,
+        AccountMan {name} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE Power (
-        PowerIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        PowerName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
-        PowerKey TEXT NOT NULL DEFAULT '',
-        PowerRole TEXT NOT NULL DEFAULT '',
-        PowerRange TEXT NOT NULL DEFAULT '',
-        PowerPicture TEXT NOT NULL DEFAULT ''))",
+        PowerIndex {identity},
+        PowerName {name} NOT NULL DEFAULT '',
+        PowerKey {text} NOT NULL DEFAULT '',
+        PowerRole {text} NOT NULL DEFAULT '',
+        PowerRange {text} NOT NULL DEFAULT '',
+        PowerPicture {text} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE Parameter (
-        ParameterIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        ParameterType INTEGER NOT NULL DEFAULT 0,
-        ParameterValue TEXT COLLATE NOCASE NOT NULL DEFAULT ''))",
+        ParameterIndex {identity},
+        ParameterType {integer} NOT NULL DEFAULT 0,
+        ParameterValue {name} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE Setting (
-        SettingIndex INTEGER PRIMARY KEY,
-        SettingValue TEXT NOT NULL DEFAULT ''))",
+        SettingIndex {key},
+        SettingValue {text} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE PrintReport (
-        ReportIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        ReportEnable INTEGER NOT NULL DEFAULT 0,
-        ReportGrid1 TEXT NOT NULL DEFAULT '', ReportGrid2 TEXT NOT NULL DEFAULT '',
-        ReportGrid3 TEXT NOT NULL DEFAULT '', ReportGrid4 TEXT NOT NULL DEFAULT '',
-        ReportGrid5 TEXT NOT NULL DEFAULT '', ReportGrid6 TEXT NOT NULL DEFAULT '',
-        ReportGrid7 TEXT NOT NULL DEFAULT '', ReportGrid8 TEXT NOT NULL DEFAULT '',
-        ReportGrid9 TEXT NOT NULL DEFAULT ''))",
+        ReportIndex {identity},
+        ReportEnable {integer} NOT NULL DEFAULT 0,
+        ReportGrid1 {text} NOT NULL DEFAULT '', ReportGrid2 {text} NOT NULL DEFAULT '',
+        ReportGrid3 {text} NOT NULL DEFAULT '', ReportGrid4 {text} NOT NULL DEFAULT '',
+        ReportGrid5 {text} NOT NULL DEFAULT '', ReportGrid6 {text} NOT NULL DEFAULT '',
+        ReportGrid7 {text} NOT NULL DEFAULT '', ReportGrid8 {text} NOT NULL DEFAULT '',
+        ReportGrid9 {text} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE PrintList (
-        ListIndex INTEGER PRIMARY KEY,
-        ListValue TEXT NOT NULL DEFAULT ''))",
+        ListIndex {key},
+        ListValue {text} NOT NULL DEFAULT ''))",
     R"(CREATE TABLE PrintBigFont (
-        BigFontIndex INTEGER PRIMARY KEY AUTOINCREMENT,
-        BigFontValue TEXT NOT NULL DEFAULT ''))",
+        BigFontIndex {identity},
+        BigFontValue {text} NOT NULL DEFAULT ''))",
 };
 
 // Covering indexes (lookup column, then date, then amount) let every per-tile sum be
@@ -133,7 +134,7 @@ bool CreateSchema(Database& db) {
     // The first schema, then every step since: a new file and an upgraded one are alike.
     return db.Transaction([&] {
         for (const char* sql : kTables)
-            if (!db.Query(QString::fromUtf8(sql), {})) return false;
+            if (!db.Query(db.SqlDialect().SchemaText(QString::fromUtf8(sql)), {})) return false;
         for (const char* sql : kIndexes)
             if (!db.Query(QString::fromUtf8(sql), {})) return false;
         for (const MigrationStep& step : MigrationSteps())

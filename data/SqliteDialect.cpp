@@ -177,6 +177,34 @@ void RemoveCopy(const QString& path) {
     QFile::remove(path + u"-journal"_s);
 }
 
+// What an engine result code (primary or extended) means for the user.
+DbError KindOfCode(int code) {
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return DbError::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Busy;
+    case SQLITE_FULL:
+        return DbError::DiskFull;
+    case SQLITE_READONLY:
+        return DbError::ReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return DbError::NoPermission;
+    case SQLITE_NOTADB:
+        return DbError::NotADatabase;
+    case SQLITE_CORRUPT:
+        return DbError::Corrupt;
+    case SQLITE_CANTOPEN:
+        return DbError::NotFound;
+    default:
+        return DbError::Other;
+    }
+}
+
 bool CopyFailed(CopyFailure* failure, int code, DbError kind) {
     if (failure) *failure = {code, kind, ReasonText(kind)};
     return false;
@@ -257,6 +285,48 @@ public:
         return u"SELECT name FROM sqlite_master WHERE type = 'table'"_s;
     }
 
+    DbError ErrorKind(const QString& engineCode) const override { return KindOfCode(engineCode.toInt()); }
+    int FailureNumber(DbError kind) const override {
+        switch (kind) {
+        case DbError::NotADatabase:
+        case DbError::TooNew:
+        case DbError::TooOld:
+            return SQLITE_NOTADB;
+        case DbError::Corrupt:
+            return SQLITE_CORRUPT;
+        default:
+            return SQLITE_MISUSE;
+        }
+    }
+
+    QString ColumnType(Column column) const override {
+        switch (column) {
+        case Column::Identity: // AUTOINCREMENT: a deleted row's key is never given again
+            return u"INTEGER PRIMARY KEY AUTOINCREMENT"_s;
+        case Column::Key:
+            return u"INTEGER PRIMARY KEY"_s;
+        case Column::Integer:
+        case Column::Units: // the engine's integers are 64 bits
+            return u"INTEGER"_s;
+        case Column::Amount: // 8-byte floating point
+            return u"REAL"_s;
+        case Column::Text:
+            return u"TEXT"_s;
+        case Column::Name:
+            return u"TEXT COLLATE NOCASE"_s;
+        }
+        return {};
+    }
+    QString KeyedTableOptions() const override { return u" WITHOUT ROWID"_s; }
+    QStringList CreateTrigger(const Trigger& t) const override {
+        QString sql = u"CREATE TRIGGER %1 AFTER %2 ON %3 "_s.arg(t.name, t.event, t.table);
+        if (!t.when.isEmpty()) sql += u"WHEN %1 "_s.arg(t.when);
+        return {sql + u"BEGIN "_s + t.body.join(u"; "_s) + u"; END"_s};
+    }
+    QString DropTrigger(const QString& name, const QString&) const override {
+        return u"DROP TRIGGER IF EXISTS %1"_s.arg(name);
+    }
+
     QString ReadApplicationId() const override { return u"PRAGMA application_id"_s; }
     QString WriteApplicationId(int id) const override { return u"PRAGMA application_id = %1"_s.arg(id); }
     QString ReadSchemaVersion() const override { return u"PRAGMA user_version"_s; }
@@ -299,15 +369,15 @@ public:
             LogEngineError(u"复制数据库到 %1"_s.arg(target), engine);
             sqlite3_close(dest);
             RemoveCopy(target);
-            DbError kind = system != 0 ? ErrorFromSystemError(system) : ErrorFromEngineCode(rc);
-            if (kind == DbError::Other) kind = ErrorFromEngineCode(rc);
+            DbError kind = system != 0 ? ErrorFromSystemError(system) : KindOfCode(rc);
+            if (kind == DbError::Other) kind = KindOfCode(rc);
             return CopyFailed(failure, system != 0 ? system : rc, kind);
         }
         rc = sqlite3_close(dest);
         if (rc != SQLITE_OK) {
             LogEngineError(u"关闭 %1"_s.arg(target), QString::fromUtf8(sqlite3_errstr(rc)));
             RemoveCopy(target);
-            return CopyFailed(failure, rc, ErrorFromEngineCode(rc));
+            return CopyFailed(failure, rc, KindOfCode(rc));
         }
         return true;
     }

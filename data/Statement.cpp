@@ -1,6 +1,7 @@
 #include "data/Statement.h"
 
 #include "data/Database.h"
+#include "data/Dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace tev {
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql)
-    : m_query(std::make_unique<QSqlQuery>(db.Connection())) {
+    : m_query(std::make_unique<QSqlQuery>(db.Connection())), m_dialect(&db.SqlDialect()) {
     if (!m_query->prepare(sql)) Fail();
 }
 
@@ -37,7 +38,7 @@ void PreparedStatement::Fail() {
     const QSqlError error = m_query->lastError();
     m_error = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (m_error.isEmpty()) m_error = u"语句执行失败"_s;
-    m_errorKind = ErrorFromEngineCode(error.nativeErrorCode().toInt());
+    m_errorKind = m_dialect->ErrorKind(error.nativeErrorCode());
     if (m_errorKind == DbError::None) m_errorKind = DbError::Other;
 }
 

@@ -14,6 +14,7 @@ class QSqlQuery;
 namespace tev {
 
 class Database;
+class Dialect;
 
 class PreparedStatement {
 public:
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     QString m_error;
     DbError m_errorKind = DbError::None;
+    const Dialect* m_dialect;
 };
 
 } // namespace tev

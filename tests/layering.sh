@@ -65,6 +65,17 @@ if [ -n "$hits" ]; then
     echo "$hits"
     fail=1
 fi
+# Only the engine's dialect speaks its language: its header, result codes, driver, settings,
+# catalogue and column types (the schema asks the dialect for those).
+hits=$(grep -rnE 'sqlite3\.h|SQLITE_|QSQLITE|PRAGMA |sqlite_master|AUTOINCREMENT|COLLATE NOCASE|WITHOUT ROWID' \
+           rules data domain report_engine report_designer ui access cards bills vouchers customers accounts \
+           reports maintenance app tools bench --include='*.cpp' --include='*.h' |
+       grep -vE '^data/SqliteDialect\.cpp:' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//')
+if [ -n "$hits" ]; then
+    echo "an engine's words outside its dialect:"
+    echo "$hits"
+    fail=1
+fi
 # Windows hold no statement: no select, insert, update or delete text outside the domain.
 hits=$(grep -rnE '"(Select|SELECT|Insert|INSERT|Update|UPDATE|Delete|DELETE) ' ui access cards bills vouchers customers accounts reports maintenance --include='*.cpp' --include='*.h')
 if [ -n "$hits" ]; then

@@ -10,6 +10,7 @@
 #include "bills/BuySellForm.h"
 #include "cards/AccountCards.h"
 #include "customers/CustomerForm2.h"
+#include "data/Dialect.h"
 #include "data/Errors.h"
 
 #include <QComboBox>
@@ -97,21 +98,21 @@ TEST(FailureReasons, EngineAndSystemCodesBecomeChineseReasons) {
         DbError kind;
         QString words;
     } table[] = {
-        {ErrorFromEngineCode(5), u"数据库正忙，请稍后再试"_s},                 // SQLITE_BUSY
-        {ErrorFromEngineCode(517), u"数据库正忙，请稍后再试"_s},               // SQLITE_BUSY_SNAPSHOT
-        {ErrorFromEngineCode(13), u"磁盘已满"_s},                              // SQLITE_FULL
-        {ErrorFromEngineCode(8), u"数据库文件或所在文件夹为只读，无法写入"_s}, // SQLITE_READONLY
-        {ErrorFromEngineCode(26), u"文件不是本软件的数据库"_s},                // SQLITE_NOTADB
-        {ErrorFromEngineCode(11), u"文件已损坏"_s},                            // SQLITE_CORRUPT
+        {SqliteDialect().ErrorKind(u"5"_s), u"数据库正忙，请稍后再试"_s},   // SQLITE_BUSY
+        {SqliteDialect().ErrorKind(u"517"_s), u"数据库正忙，请稍后再试"_s}, // SQLITE_BUSY_SNAPSHOT
+        {SqliteDialect().ErrorKind(u"13"_s), u"磁盘已满"_s},                // SQLITE_FULL
+        {SqliteDialect().ErrorKind(u"8"_s), u"数据库文件或所在文件夹为只读，无法写入"_s}, // SQLITE_READONLY
+        {SqliteDialect().ErrorKind(u"26"_s), u"文件不是本软件的数据库"_s},                // SQLITE_NOTADB
+        {SqliteDialect().ErrorKind(u"11"_s), u"文件已损坏"_s},                            // SQLITE_CORRUPT
         {ErrorFromSystemError(ENOSPC), u"磁盘已满"_s},
         {ErrorFromSystemError(EACCES), u"没有写入权限"_s},
         {ErrorFromSystemError(EROFS), u"数据库文件或所在文件夹为只读，无法写入"_s},
         {ErrorFromSystemError(ENOENT), u"文件或文件夹不存在"_s},
-        {ErrorFromEngineCode(1), u""_s}, // SQLITE_ERROR: no words that would help
+        {SqliteDialect().ErrorKind(u"1"_s), u""_s}, // SQLITE_ERROR: no words that would help
     };
     for (const auto& row : table)
         EXPECT_EQ(ReasonText(row.kind), row.words);
-    EXPECT_EQ(ErrorFromEngineCode(0), DbError::None);
+    EXPECT_EQ(SqliteDialect().ErrorKind(u"0"_s), DbError::None);
     EXPECT_TRUE(ReasonText(DbError::None).isEmpty());
 }
 
