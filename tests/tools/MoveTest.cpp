@@ -1,0 +1,119 @@
+// Moving a whole database into an empty one: every row with its key, the kept totals counted
+// again by the target and checked, nothing kept when anything is off.
+
+#include "data/Move.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "tools/DemoData.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace tev;
+
+namespace {
+
+std::string S(const QString& s) {
+    return s.toStdString();
+}
+
+// Every row of a table as text, in key order.
+QStringList Rows(Database& db, const QString& statement) {
+    ResultSet rs;
+    EXPECT_TRUE(db.Query(statement, {}, &rs)) << S(statement) << ": " << S(db.LastError());
+    QStringList out;
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        QStringList cells;
+        for (const QVariant& v : rs.Row(r))
+            cells << v.toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+class MoveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(CreateEmptyDatabase(dir.filePath(u"from.mdb"_s), &error)) << S(error);
+        ASSERT_TRUE(from.Open(dir.filePath(u"from.mdb"_s))) << S(from.LastError());
+        ASSERT_TRUE(FillDemoData(from, QDate(2026, 12, 13), &error)) << S(error);
+        ASSERT_TRUE(to.CreateNew(dir.filePath(u"to.mdb"_s))) << S(to.LastError());
+    }
+    QTemporaryDir dir;
+    Database from;
+    Database to;
+};
+
+TEST_F(MoveTest, EveryRowArrivesWithItsKeyAndTheKeptTotalsAreCountedAgain) {
+    QStringList heard;
+    MoveReport report;
+    ASSERT_TRUE(MoveDatabase(from, to, &report, [&](const TableMoved& t) { heard << t.table; }))
+        << S(report.problem);
+    EXPECT_TRUE(report.problem.isEmpty());
+    ASSERT_EQ(report.tables.size(), RequiredTables().size());
+    EXPECT_EQ(heard.size(), RequiredTables().size());
+    for (const TableMoved& t : report.tables) {
+        const QString all = u"SELECT * FROM %1 ORDER BY 1"_s.arg(t.table);
+        const QStringList rows = Rows(from, all);
+        EXPECT_EQ(t.read, rows.size()) << S(t.table);
+        EXPECT_EQ(t.written, t.read) << S(t.table);
+        EXPECT_EQ(Rows(to, all), rows) << S(t.table); // the bills' kept cents included
+    }
+    EXPECT_GT(report.tables.at(0).read, 100); // the demo's vouchers, first
+    const QString months = u"SELECT * FROM AccountMonth WHERE Units <> 0 ORDER BY 1, 2"_s;
+    EXPECT_GT(Rows(to, months).size(), 5);
+    EXPECT_EQ(Rows(to, months), Rows(from, months));
+    QString difference;
+    EXPECT_TRUE(KeptTotalsHold(to, &difference)) << S(difference);
+
+    // A new record continues after the highest key moved.
+    const qint64 before = Rows(to, u"SELECT Max(BillIndex) FROM Bill"_s).first().toLongLong();
+    EXPECT_GT(to.Insert(u"Bill"_s, {{u"BillSerial"_s, u"XS999999"_s}}), before);
+}
+
+TEST_F(MoveTest, ATargetThatAlreadyHoldsTablesIsRefusedAndKeepsNothingNew) {
+    ASSERT_TRUE(CreateSchema(to));
+    ASSERT_TRUE(FillShippedRows(to));
+    const QStringList before = Rows(to, u"SELECT * FROM Power ORDER BY 1"_s);
+    MoveReport report;
+    EXPECT_FALSE(MoveDatabase(from, to, &report));
+    EXPECT_FALSE(report.problem.isEmpty());
+    EXPECT_TRUE(report.tables.isEmpty());
+    EXPECT_EQ(Rows(to, u"SELECT * FROM Power ORDER BY 1"_s), before);
+    EXPECT_EQ(Rows(to, u"SELECT * FROM Bill WHERE BillIndex > 1"_s), QStringList());
+}
+
+TEST_F(MoveTest, AKeptTotalThatDiffersFromItsVouchersIsFoundAndNamed) {
+    QString difference;
+    ASSERT_TRUE(KeptTotalsHold(from, &difference)) << S(difference);
+    const struct {
+        QString change;
+        QString words;
+    } cases[] = {
+        {u"UPDATE AccountMonth SET Units = Units + 1 WHERE MonthStart = (SELECT Max(MonthStart) FROM AccountMonth)"_s,
+         u"帐户按月合计"_s},
+        {u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) VALUES (99999, '2026-01', 5)"_s,
+         u"帐户按月合计"_s},
+        {u"UPDATE Bill SET BillGetUnits = BillGetUnits + 10000 WHERE BillIndex = (SELECT Max(BillIndex) FROM Bill)"_s,
+         u"单据已收款合计"_s},
+        {u"UPDATE Bill SET BillGetCents = BillGetCents + 1 WHERE BillIndex = (SELECT Max(MoneyBill) FROM "
+         "MoneyTable)"_s,
+         u"单据已收款合计"_s},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(from.Transaction([&] {
+            EXPECT_TRUE(from.Query(c.change, {})) << S(from.LastError());
+            EXPECT_FALSE(KeptTotalsHold(from, &difference)) << S(c.change);
+            EXPECT_TRUE(difference.contains(c.words)) << S(difference);
+            return false; // undone for the next case
+        }) == false);
+        EXPECT_TRUE(KeptTotalsHold(from, &difference)) << S(difference);
+    }
+}
+
+} // namespace
