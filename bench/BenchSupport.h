@@ -1,6 +1,8 @@
 #pragma once
 // What every bench program shares: the process's memory and the median of timed runs.
 
+#include "data/Database.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -37,15 +39,24 @@ inline double Median(std::vector<double> ms) {
     return ms[ms.size() / 2];
 }
 
+// The statements one run of the last timed action sent (each a round trip on a server); -1 when
+// none was timed since the last row printed.
+inline qint64& LastStatements() {
+    static qint64 statements = -1;
+    return statements;
+}
+
 // Milliseconds of each of repeats runs, in the order run.
 inline std::vector<double> TimeRuns(int repeats, const std::function<void()>& run) {
     std::vector<double> ms;
+    const qint64 before = Database::StatementsSent();
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer t;
         t.start();
         run();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    if (repeats > 0) LastStatements() = (Database::StatementsSent() - before) / repeats;
     return ms;
 }
 
@@ -54,9 +65,14 @@ inline double MedianMs(int repeats, const std::function<void()>& run) {
     return Median(TimeRuns(repeats, run));
 }
 
-// A line of a bench's table: the time, its ratio to the reference pass, the memory now.
+// A line of a bench's table: the time, its ratio to the reference pass, the statements one run
+// sent (when it was timed just before), the memory now.
 inline void RatioRow(const char* what, double ms, double pass) {
-    std::printf("  %-52s %9.1f ms  %6.2fx  rss %7.1f MB\n", what, ms, ms / pass, ResidentMb());
+    char statements[32] = "     -";
+    if (LastStatements() >= 0) std::snprintf(statements, sizeof statements, "%6lld", LastStatements());
+    LastStatements() = -1;
+    std::printf("  %-52s %9.1f ms  %6.2fx  %s stmts  rss %7.1f MB\n", what, ms, ms / pass, statements,
+                ResidentMb());
 }
 
 } // namespace tev::bench

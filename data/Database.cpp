@@ -29,6 +29,18 @@ QString SqlDate(const QDate& date) {
     return u"#"_s + date.toString(u"yyyy-M-d"_s) + u"#"_s;
 }
 
+namespace {
+std::atomic<qint64> g_statements{0};
+} // namespace
+
+qint64 Database::StatementsSent() {
+    return g_statements.load(std::memory_order_relaxed);
+}
+
+void Database::NoteStatement() {
+    g_statements.fetch_add(1, std::memory_order_relaxed);
+}
+
 QString TranslateStatement(const QString& jetSql) {
     return SqliteDialect().Translate(jetSql);
 }
@@ -333,6 +345,7 @@ bool Database::Query(const QString& sql, const QVariantList& args, ResultSet* ou
     if (!q.prepare(sql)) return Fail(q.lastError());
     for (int i = 0; i < args.size(); ++i)
         q.bindValue(i, Bindable(args[i]));
+    NoteStatement();
     if (!q.exec()) return Fail(q.lastError());
     if (affected) *affected = q.numRowsAffected();
     if (out) {
@@ -382,6 +395,7 @@ qint64 Database::Insert(const QString& table, const FieldValues& values) {
     if (!q.prepare(sql)) return Fail(q.lastError()), -1;
     for (int i = 0; i < args.size(); ++i)
         q.bindValue(i, Bindable(args[i]));
+    NoteStatement();
     if (!q.exec()) return Fail(q.lastError()), -1;
     return q.lastInsertId().toLongLong();
 }
@@ -420,8 +434,10 @@ bool Database::Transaction(const std::function<bool()>& work) {
     }
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
     QSqlQuery q(Connection());
+    NoteStatement();
     if (!q.exec(m_dialect->BeginWrite())) return Fail(q.lastError());
     m_depth = 1;
+    NoteStatement(); // its end: COMMIT or ROLLBACK
     m_failedInTransaction = false;
     bool ok = false;
     try {

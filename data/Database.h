@@ -144,6 +144,11 @@ public:
     QSqlDatabase Connection() const;
     // The engine's particulars, as given at construction.
     const Dialect& SqlDialect() const { return *m_dialect; }
+    // The statements every connection of the process has sent to its engine so far, each one
+    // a round trip on a server: what an action costs beside its time. NoteStatement counts one
+    // (for the data layer's own statements outside Query).
+    static qint64 StatementsSent();
+    static void NoteStatement();
     // Whether the driver of the program's engine is installed.
     static bool DriverAvailable();
 

@@ -74,6 +74,7 @@ bool PagedRows::ReadBlock(int first, Block& block) {
         // The second block in a row read in order: read on from one statement from here on.
         auto cursor = std::make_unique<Cursor>(m_db.Connection());
         ++m_statements;
+        Database::NoteStatement();
         if (!cursor->query.exec(m_db.SqlDialect().Translate(m_page(first, m_count - first)))) return false;
         cursor->at = first;
         m_cursor = std::move(cursor);

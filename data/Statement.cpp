@@ -26,6 +26,7 @@ qint64 PreparedStatement::Run(const QVariantList& values) {
         const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
         m_query->bindValue(i, nullText ? QVariant(u""_s) : v);
     }
+    Database::NoteStatement();
     if (!m_query->exec()) {
         Fail();
         return -1;

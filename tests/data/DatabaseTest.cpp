@@ -304,11 +304,15 @@ TEST_F(DatabaseTest, TransactionLandsWholeOrNotAtAll) {
     ASSERT_TRUE(db.Select(u"Select * From MoneyTable Where MoneyUser = '张三'"_s, rs));
     EXPECT_EQ(rs.RecordCount(), 3);
 
+    // Each statement is counted, the transaction's start and end too (round trips on a server).
+    const qint64 sent = Database::StatementsSent();
     EXPECT_TRUE(db.Transaction([&] {
         return db.Update(u"Bill"_s, {{u"BillUser"_s, u"张三丰"_s}}, u"BillUser = ?"_s, {u"张三"_s}) == 2;
     }));
+    EXPECT_EQ(Database::StatementsSent() - sent, 3);
     ASSERT_TRUE(db.Select(u"Select * From Bill Where BillUser = '张三丰'"_s, rs));
     EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(Database::StatementsSent() - sent, 4);
 }
 
 TEST_F(DatabaseTest, EmptyTextBoxesAreStoredAsEmptyText) {
