@@ -62,9 +62,9 @@ void Bench(const QString& path, int repeats) {
     FormMain->SetWorkingDate(QDate(2026, 12, 10));
 
     // The every-bill list on its page, as "查找单据" leaves it.
-    const QString kept = BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s;
+    const ListRequest kept{ListRequest::BillSearch{}};
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    FormMain->RunBillReport(ListRequest::Fixed(kept));
+    FormMain->RunBillReport(kept);
     auto* list = static_cast<BillReportList*>(FormMain->BillReport);
     if (!list->BReportADOQuery.Active()) {
         std::fprintf(stderr, "the bill list did not open\n");
@@ -77,7 +77,7 @@ void Bench(const QString& path, int repeats) {
     // export read it. The window is timed right after each pass, and the list is run again
     // before each showing so that no block read before is still held: the ratio of each pair
     // is taken, so that a machine busy with other work weighs on both sides alike.
-    const ListStatements st = BillListStatements(db.SqlDialect(), kept, {}, BillListOrder::ByTime);
+    const ListStatements st = BillListStatements(db, kept, {}, BillListOrder::ByTime);
     const auto onePass = [&] {
         Result<ListRows> opened = OpenListRows(db, st);
         if (!opened) return;
@@ -91,7 +91,7 @@ void Bench(const QString& path, int repeats) {
         t.start();
         onePass();
         passes.push_back(double(t.nsecsElapsed()) / 1e6);
-        FormMain->RunBillReport(ListRequest::Fixed(kept));
+        FormMain->RunBillReport(kept);
         t.restart();
         list->SpeedButton5->click();
         opens.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
     }
     FormMain->SetWorkingDate(QDate(2026, 12, 10));
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    FormMain->RunBillReport(ListRequest::Fixed(BillQuerySelect(ShareDM->ADOConnection1.SqlDialect()) +
-                                               u" Where (BillIndex > 1)"_s));
+    FormMain->RunBillReport(ListRequest{ListRequest::BillSearch{}});
     auto* bills = static_cast<BillReportList*>(FormMain->BillReport);
     const int rows = bills->DBGridEh2->RowCount();
     std::printf("%s: every-bill list, %d rows; rss before the export %.1f MB, peak so far %.1f MB\n",

@@ -64,17 +64,16 @@ void Measure(const QString& path, int repeats) {
     struct List {
         const char* name;
         bool bills;
-        QString kept;
+        ListRequest request;
     } lists[] = {
-        {"bill list, the working month", true, BillMonthStatement(db.SqlDialect(), working)},
-        {"bill list, every bill", true, BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s},
-        {"voucher list, the working month", false, MoneyMonthStatement(working)},
-        {"voucher list, every voucher", false, MoneyQuerySelect()},
+        {"bill list, the working month", true, {ListRequest::BillMonth{working}}},
+        {"bill list, every bill", true, {ListRequest::BillSearch{}}},
+        {"voucher list, the working month", false, {ListRequest::MoneyMonth{working}}},
+        {"voucher list, every voucher", false, {ListRequest::MoneySearch{}}},
     };
     for (const List& l : lists) {
-        const ListStatements st =
-            l.bills ? BillListStatements(db.SqlDialect(), l.kept, {}, BillListOrder::ByTime)
-                    : MoneyListStatements(db.SqlDialect(), l.kept, {}, MoneyListOrder::ByTime);
+        const ListStatements st = l.bills ? BillListStatements(db, l.request, {}, BillListOrder::ByTime)
+                                          : MoneyListStatements(db, l.request, {}, MoneyListOrder::ByTime);
         const double pass = l.bills ? billPass : moneyPass;
         std::printf(" %s\n", l.name);
         RatioRow("first screen (a block of 256 rows)", MedianMs(repeats, [&] { scalar(st.page(0, 256)); }),
@@ -106,9 +105,8 @@ void Measure(const QString& path, int repeats) {
 
     // A save refreshes every view: with both "every …" lists kept and off screen they only note
     // that they are out of date; with the bill list on screen it runs again.
-    FormMain->RunBillReport(
-        ListRequest::Fixed(BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s));
-    FormMain->RunMoneyReport(ListRequest::Fixed(MoneyQuerySelect()));
+    FormMain->RunBillReport(ListRequest{ListRequest::BillSearch{}});
+    FormMain->RunMoneyReport(ListRequest{ListRequest::MoneySearch{}});
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
     std::printf(" a save (every view refreshed)\n");
     RatioRow("both lists kept, off screen", MedianMs(repeats, [&] { FormMain->RefreshAllViews(); }),

@@ -113,25 +113,22 @@ Result<ListRequest> AccountVouchers(Database& db, const QString& name, const Per
     const Result<std::optional<AccountRecord>> account = FindAccount(db, name);
     if (!account) return Outcome(account);
     if (!account.value) return ListRequest();
-    const qint64 index = account.value->index;
-    const QString fallback = account.value->name;
+    return ListRequest{ListRequest::AccountVoucherList{account.value->index, account.value->name, period}};
+}
+
+QString AccountVouchersDescription(Database& db, const ListRequest::AccountVoucherList& list) {
+    const Period& period = list.period;
     const QString words = period.IsAllTime() ? u"全部"_s
                           : period.first.month() == period.last.month()
                               ? u"%1年%2月"_s.arg(period.first.year()).arg(period.first.month())
                               : u"%1年"_s.arg(period.first.year());
-    Database* const connection = &db;
-    ListRequest request;
-    request.statement = [index, period] { return AccountStatement(index, period); };
     // The account's name as it is at each run: a renamed account keeps its list.
-    request.description = [connection, index, fallback, words] {
-        ResultSet rs;
-        QString now = fallback;
-        if (connection->Query(u"SELECT AccountName FROM Account WHERE AccountIndex = ?"_s, {index}, &rs) &&
-            !rs.IsEmpty())
-            now = rs.AsString(u"AccountName"_s);
-        return u"帐户“%1”%2财务单据"_s.arg(now, words);
-    };
-    return request;
+    ResultSet rs;
+    QString now = list.name;
+    if (db.Query(u"SELECT AccountName FROM Account WHERE AccountIndex = ?"_s, {list.account}, &rs) &&
+        !rs.IsEmpty())
+        now = rs.AsString(u"AccountName"_s);
+    return u"帐户“%1”%2财务单据"_s.arg(now, words);
 }
 
 QString AccountListStatement(const Viewer& viewer) {

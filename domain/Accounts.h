@@ -50,11 +50,13 @@ Outcome DeleteAccountWithVouchers(Database& db, qint64 index);
 
 // The voucher statement of an account over a period (all time: every voucher).
 QString AccountStatement(qint64 accountIndex, const Period& period = AllTime());
-// The vouchers of the account now called name over a period, for the voucher report list. The
-// line that says what it shows reads the account's name at every run, so a kept list follows a
-// rename; it reads through db, which must outlive the request (the one connection of the run).
-// A failure carries "数据库打开失败"; the account gone gives an empty request (nothing to list).
+// The vouchers of the account now called name over a period, for the voucher report list. A
+// failure carries "数据库打开失败"; the account gone gives an empty request (nothing to list).
 Result<ListRequest> AccountVouchers(Database& db, const QString& name, const Period& period);
+// What such a list shows, in words: "帐户“{name}”{2024年3月|2024年|全部}财务单据" with the
+// account's name read at every run, so a kept list follows a rename (the name the request was
+// made with when the account can no longer be read).
+QString AccountVouchersDescription(Database& db, const ListRequest::AccountVoucherList& list);
 
 // The accounts the viewer may see, oldest first.
 QString AccountListStatement(const Viewer& viewer);

@@ -389,27 +389,32 @@ Result<ListRequest> CustomerMonthDocuments(Database& db, qint64 index, CustomerD
     const Result<CustomerRecord> customer = ReadCustomer(db, index, u"数据库打开失败"_s, QString());
     if (customer.kind == Outcome::Missing) return ListRequest();
     if (!customer) return Outcome(customer);
-    const Period month = MonthOf(working);
-    const QString fallback = customer.value.name;
-    Database* const connection = &db;
-    // The customer's name as it is at each run: a customer renamed later keeps his list.
-    const auto nameNow = [connection, index, fallback] {
-        ResultSet rs;
-        if (connection->Query(u"SELECT CustomerName FROM Customer WHERE CustomerIndex = ?"_s, {index}, &rs) &&
-            !rs.IsEmpty())
-            return rs.AsString(u"CustomerName"_s);
-        return fallback;
-    };
+    return ListRequest{ListRequest::CustomerMonthDocs{index, customer.value.name, kind, working}};
+}
+
+namespace {
+
+// The customer's name as it is at each run: a customer renamed later keeps his list.
+QString CustomerNameNow(Database& db, const ListRequest::CustomerMonthDocs& list) {
+    ResultSet rs;
+    if (db.Query(u"SELECT CustomerName FROM Customer WHERE CustomerIndex = ?"_s, {list.customer}, &rs) &&
+        !rs.IsEmpty())
+        return rs.AsString(u"CustomerName"_s);
+    return list.name;
+}
+
+} // namespace
+
+QString CustomerMonthStatement(Database& db, const ListRequest::CustomerMonthDocs& list) {
+    const Period month = MonthOf(list.working);
+    return CustomerDocsStatement(db.SqlDialect(), list.kind, CustomerNameNow(db, list), month.first,
+                                 month.last);
+}
+
+QString CustomerMonthDescription(Database& db, const ListRequest::CustomerMonthDocs& list) {
     static const char16_t* const words[] = {u"销售单据", u"采购单据", u"收入单据", u"支出单据"};
-    const QString what = QString::fromUtf16(words[int(kind)]);
-    ListRequest request;
-    request.statement = [connection, kind, nameNow, month] {
-        return CustomerDocsStatement(connection->SqlDialect(), kind, nameNow(), month.first, month.last);
-    };
-    request.description = [nameNow, month, what] {
-        return u"客户“%1”%2%3"_s.arg(nameNow(), MonthWords(month.first), what);
-    };
-    return request;
+    return u"客户“%1”%2%3"_s.arg(CustomerNameNow(db, list), MonthWords(list.working),
+                                 QString::fromUtf16(words[int(list.kind)]));
 }
 
 QString CustomerFolderName(const QString& customerName) {

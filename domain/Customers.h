@@ -166,19 +166,19 @@ Result<ResultSet> CustomerPageRows(Database& db, const CustomerListOptions& opti
 
 // ---------------------------------------------------------------- documents and folder
 
-// The four lists of the customer window's month buttons.
-enum class CustomerDocs { Sales, Purchases, Income, Expense };
-
 // The statement handed to the report list for the customer's documents of one kind dated
 // first..last (both included).
 QString CustomerDocsStatement(const Dialect& dialect, CustomerDocs kind, const QString& name,
                               const QDate& first, const QDate& last);
-// The customer's documents of one kind in the month of the working date, for a report list.
-// The statement and the line that says what it shows read the customer's name at every run,
-// so a kept list follows a rename; they read through db, which must outlive the request (the
-// one connection of the run). A failure carries "数据库打开失败"; the customer gone gives an
-// empty request (nothing to list).
+// The customer's documents of one kind (CustomerDocs, domain/ListRequest) in the month of the
+// working date, for a report list. A failure carries "数据库打开失败"; the customer gone gives
+// an empty request (nothing to list).
 Result<ListRequest> CustomerMonthDocuments(Database& db, qint64 index, CustomerDocs kind, QDate working);
+// Such a list's statement and the line that says what it shows ("客户“{name}”本月（…）销售单据"),
+// each with the customer's name read at that moment, so a kept list follows a rename (the name
+// the request was made with when the customer can no longer be read).
+QString CustomerMonthStatement(Database& db, const ListRequest::CustomerMonthDocs& list);
+QString CustomerMonthDescription(Database& db, const ListRequest::CustomerMonthDocs& list);
 
 // The folder name a customer's documents are kept under, inside "客户目录": the name with the
 // characters no folder name may hold (path separators among them) replaced by "_" and trailing

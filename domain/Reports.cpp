@@ -2,15 +2,17 @@
 
 #include "data/Database.h"
 #include "data/Dialect.h"
-#include "data/Query.h"
+#include "domain/Accounts.h"
 #include "domain/Amounts.h"
 #include "domain/Bills.h"
+#include "domain/Customers.h"
 #include "domain/Periods.h"
 #include "rules/PublicFunction.h"
 
 #include <QLocale>
 
 #include <optional>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -187,10 +189,6 @@ QString MoneyMonthDescription(QDate working) {
     return MonthWords(working) + u"财务单据"_s;
 }
 
-QString BillListGrouping() {
-    return BillRowGrouping();
-}
-
 QString BillListOrderClause(const Dialect& dialect, BillListOrder order) {
     switch (order) {
     case BillListOrder::ByCustomer:
@@ -214,14 +212,6 @@ QString MoneyListOrderClause(const Dialect& dialect, MoneyListOrder order) {
         break;
     }
     return u" Order By MoneyCreateTime,MoneyIndex"_s;
-}
-
-Outcome OpenList(Database& db, const QString& statement, Query& rows) {
-    rows.SetDatabase(&db);
-    if (rows.Open(statement)) return Outcome::Ok();
-    const Outcome failed = Outcome::Fail(u"数据库打开失败"_s, db);
-    rows.Close();
-    return failed;
 }
 
 namespace {
@@ -250,6 +240,25 @@ ListStatements AnyList(const Dialect& dialect, const QString& statement, const Q
             [d, statement, reversed](int offset, int limit) {
                 return statement + reversed + d->LimitOffset(limit, offset);
             }};
+}
+
+template <typename... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
+
+// The statement a request stands for at this moment: a complete select up to its Where
+// conditions, without the viewer's filter, grouping or order. Empty for the empty request.
+QString RequestStatement(Database& db, const ListRequest& request) {
+    const Dialect& dialect = db.SqlDialect();
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return QString(); },
+            [&](const ListRequest::BillSearch& r) { return BillQueryStatement(dialect, r.input, r.viewer); },
+            [&](const ListRequest::BillMonth& r) { return BillMonthStatement(dialect, r.working); },
+            [](const ListRequest::MoneySearch& r) { return MoneyQueryStatement(r.input, r.viewer); },
+            [](const ListRequest::MoneyMonth& r) { return MoneyMonthStatement(r.working); },
+            [](const ListRequest::AccountVoucherList& r) { return AccountStatement(r.account, r.period); },
+            [&](const ListRequest::CustomerMonthDocs& r) { return CustomerMonthStatement(db, r); },
+        },
+        request.what);
 }
 
 } // namespace
@@ -284,11 +293,15 @@ Result<ListRows> OpenListRows(Database& db, const ListStatements& statements) {
     return list;
 }
 
-ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
+ListStatements BillListStatements(Database& db, const ListRequest& request, const Viewer& viewer,
                                   BillListOrder order) {
+    const Dialect& dialect = db.SqlDialect();
+    const QString kept = RequestStatement(db, request);
     const QStringList sums{u"BillSum"_s, u"BillGet"_s, u"BillOwe"_s};
     const QString orderBy = BillListOrderClause(dialect, order);
     const QString select = BillRowSelect(dialect);
+    // Every bill request's statement starts with the bill rows' select; any other (a voucher
+    // request handed to the bill list) is read as it stands, grouped, as the engine takes it.
     if (!kept.startsWith(select))
         return AnyList(dialect, kept + FiltersFor(viewer).bill + BillRowGrouping(), orderBy, sums);
     // The searches' conditions are on the bill's own columns: the bills are chosen, counted
@@ -317,36 +330,36 @@ ListStatements BillListStatements(const Dialect& dialect, const QString& kept, c
             }};
 }
 
-ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
+ListStatements MoneyListStatements(Database& db, const ListRequest& request, const Viewer& viewer,
                                    MoneyListOrder order) {
     // No grouping: the statement itself is counted, summed and read a block at a time.
-    return AnyList(dialect, kept + FiltersFor(viewer).voucher, MoneyListOrderClause(dialect, order),
-                   {u"MoneyIn"_s, u"MoneyOut"_s, u"MoneySum"_s});
+    const Dialect& dialect = db.SqlDialect();
+    return AnyList(dialect, RequestStatement(db, request) + FiltersFor(viewer).voucher,
+                   MoneyListOrderClause(dialect, order), {u"MoneyIn"_s, u"MoneyOut"_s, u"MoneySum"_s});
 }
 
-Result<ListRows> OpenBillList(Database& db, const QString& kept, const Viewer& viewer, BillListOrder order) {
-    return OpenListRows(db, BillListStatements(db.SqlDialect(), kept, viewer, order));
+Result<ListRows> OpenBillList(Database& db, const ListRequest& request, const Viewer& viewer,
+                              BillListOrder order) {
+    return OpenListRows(db, BillListStatements(db, request, viewer, order));
 }
 
-Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const Viewer& viewer,
+Result<ListRows> OpenMoneyList(Database& db, const ListRequest& request, const Viewer& viewer,
                                MoneyListOrder order) {
-    return OpenListRows(db, MoneyListStatements(db.SqlDialect(), kept, viewer, order));
+    return OpenListRows(db, MoneyListStatements(db, request, viewer, order));
 }
 
-ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input, const Viewer& viewer) {
-    return ListRequest::Fixed(BillQueryStatement(dialect, input, viewer), BillQueryDescription(input));
-}
-
-ListRequest BillMonthRequest(const Dialect& dialect, QDate working) {
-    return ListRequest::Fixed(BillMonthStatement(dialect, working), BillMonthDescription(working));
-}
-
-ListRequest MoneySearchRequest(const MoneyQueryInput& input, const Viewer& viewer) {
-    return ListRequest::Fixed(MoneyQueryStatement(input, viewer), MoneyQueryDescription(input));
-}
-
-ListRequest MoneyMonthRequest(QDate working) {
-    return ListRequest::Fixed(MoneyMonthStatement(working), MoneyMonthDescription(working));
+QString ListDescription(Database& db, const ListRequest& request) {
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return QString(); },
+            [](const ListRequest::BillSearch& r) { return BillQueryDescription(r.input); },
+            [](const ListRequest::BillMonth& r) { return BillMonthDescription(r.working); },
+            [](const ListRequest::MoneySearch& r) { return MoneyQueryDescription(r.input); },
+            [](const ListRequest::MoneyMonth& r) { return MoneyMonthDescription(r.working); },
+            [&](const ListRequest::AccountVoucherList& r) { return AccountVouchersDescription(db, r); },
+            [&](const ListRequest::CustomerMonthDocs& r) { return CustomerMonthDescription(db, r); },
+        },
+        request.what);
 }
 
 } // namespace tev

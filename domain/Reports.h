@@ -1,7 +1,8 @@
 #pragma once
 // The report lists' statements: the bill and voucher searches built from the query forms'
 // fields, the month lists, the grouping and the orders of the two lists, and the words that
-// say what a list shows. The requests a list keeps are built here.
+// say what a list shows. A list's request (domain/ListRequest) becomes its statement and its
+// words here, anew at every run.
 
 #include "data/RowSource.h"
 #include "domain/Access.h"
@@ -20,10 +21,6 @@ namespace tev {
 
 class Database;
 class Dialect;
-class Query;
-
-// The item of every option list that asks for no condition.
-inline const QString kAllItems = QStringLiteral("所有");
 
 // An amount bound as typed is acceptable when it is empty or a plain unsigned number (digits
 // with at most one point). "1.2.3" passes IsDecimalString but is no number: refused here,
@@ -45,20 +42,6 @@ struct QueryWords {
     QString Joined(const QString& nothingAsked) const;
 };
 
-// A bill search as the window's fields hold it. Option texts equal to "所有" and empty
-// texts ask for nothing; the customer text is a condition whenever it is not "所有".
-struct BillQueryInput {
-    QString kind = kAllItems;
-    bool period = false;
-    QDate from, to;
-    bool amounts = false;
-    QString lower, upper; // magnitudes as typed, already checked by QueryAmountValid
-    QString reason = kAllItems;
-    QString state = kAllItems;
-    QString customer = kAllItems;
-    QString remark, serial, salesman;
-};
-
 // The select list and join of every bill search, up to "Where".
 QString BillQuerySelect(const Dialect& dialect);
 // The full search: "{select} Where (BillIndex > 1){bill filter}" and one condition per
@@ -69,22 +52,6 @@ QString BillMonthStatement(const Dialect& dialect, QDate working);
 // What a search or the month list shows, in words, for the list's conditions line.
 QString BillQueryDescription(const BillQueryInput& input);
 QString BillMonthDescription(QDate working);
-
-// A voucher search as the window's fields hold it. Option texts equal to "所有" and empty
-// texts ask for nothing; the customer text is a condition whenever it is not "所有".
-struct MoneyQueryInput {
-    QString kind = kAllItems;
-    bool period = false;
-    QDate from, to;
-    bool amounts = false;
-    QString lower, upper; // magnitudes as typed, already checked by QueryAmountValid
-    QString account = kAllItems;
-    QString reason = kAllItems;
-    QString type = kAllItems;
-    QString token = kAllItems;
-    QString customer = kAllItems;
-    QString remark, serial, salesman;
-};
 
 // The select list and join of every voucher search, up to and including the join condition.
 QString MoneyQuerySelect();
@@ -97,22 +64,18 @@ QString MoneyMonthStatement(QDate working);
 QString MoneyQueryDescription(const MoneyQueryInput& input);
 QString MoneyMonthDescription(QDate working);
 
-// The bill list's grouping (one row per bill, with what was received on it) and its orders.
+// The orders of the two lists. The bill list's rows are grouped by bill (BillRowGrouping,
+// domain/Bills), one row per bill with what was received on it.
 enum class BillListOrder { ByTime, ByCustomer, ByAmount };
-QString BillListGrouping();
 QString BillListOrderClause(const Dialect& dialect, BillListOrder order);
 enum class MoneyListOrder { ByTime, ByAccount, ByAmount };
 QString MoneyListOrderClause(const Dialect& dialect, MoneyListOrder order);
 
-// Opens a list's full statement (kept statement, salesman's filter, grouping, order) into
-// rows; a failure leaves rows closed and carries "数据库打开失败".
-Outcome OpenList(Database& db, const QString& statement, Query& rows);
-
 // A report list as it is shown, printed and exported: its rows read where they lie and its
 // footers (the count and the column sums) from one aggregate statement. The figures are those
-// of the list's statement as kept (kept statement, salesman's filter, grouping, order); a bill
-// list of the searches' own statements is read by bill, with what was received on each bill
-// summed from that bill's vouchers, so that a screen of a million bills reads a screen of rows.
+// of the list's full statement (the request's statement, the viewer's filter, grouping, order);
+// a bill list is read by bill, with what was received on each bill summed from that bill's
+// vouchers, so that a screen of a million bills reads a screen of rows.
 struct ListRows {
     std::shared_ptr<RowSource> rows;
     int count = 0;
@@ -130,23 +93,26 @@ struct ListStatements {
 };
 // An " Order By …" clause with every term's direction turned round.
 QString ReversedOrder(const QString& orderBy);
-ListStatements BillListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
+// A request's statements as they are at this moment, with the viewer's filter and the order:
+// a customer's documents are found under the name he has now (read through db).
+ListStatements BillListStatements(Database& db, const ListRequest& request, const Viewer& viewer,
                                   BillListOrder order);
-ListStatements MoneyListStatements(const Dialect& dialect, const QString& kept, const Viewer& viewer,
+ListStatements MoneyListStatements(Database& db, const ListRequest& request, const Viewer& viewer,
                                    MoneyListOrder order);
 // Opens a list from its statements.
 Result<ListRows> OpenListRows(Database& db, const ListStatements& statements);
 
-// The bill list; sums of BillSum, BillGet, BillOwe. A failure carries "数据库打开失败".
-Result<ListRows> OpenBillList(Database& db, const QString& kept, const Viewer& viewer, BillListOrder order);
-// The voucher list; sums of MoneyIn, MoneyOut, MoneySum.
-Result<ListRows> OpenMoneyList(Database& db, const QString& kept, const Viewer& viewer, MoneyListOrder order);
-
-// The requests the query forms hand to the lists: the search's statement with its words, the
-// month of the working date with "本月（…）".
-ListRequest BillSearchRequest(const Dialect& dialect, const BillQueryInput& input, const Viewer& viewer);
-ListRequest BillMonthRequest(const Dialect& dialect, QDate working);
-ListRequest MoneySearchRequest(const MoneyQueryInput& input, const Viewer& viewer);
-ListRequest MoneyMonthRequest(QDate working);
+// The bill list of a request (a bill search, the bills of a month, a customer's sales or
+// purchases); sums of BillSum, BillGet, BillOwe. A failure carries "数据库打开失败".
+Result<ListRows> OpenBillList(Database& db, const ListRequest& request, const Viewer& viewer,
+                              BillListOrder order);
+// The voucher list of a request (a voucher search, the vouchers of a month, an account's
+// vouchers, a customer's income or expense); sums of MoneyIn, MoneyOut, MoneySum.
+Result<ListRows> OpenMoneyList(Database& db, const ListRequest& request, const Viewer& viewer,
+                               MoneyListOrder order);
+// What a request's list shows, in words, for the list's conditions line: the search's fields,
+// "本月（…）业务单据", an account's or a customer's name as it is now (the name the request
+// was made with when it can no longer be read). Empty for the empty request.
+QString ListDescription(Database& db, const ListRequest& request);
 
 } // namespace tev

@@ -77,7 +77,7 @@ BillQueryInput TFormBillReport::Input() const {
 
 void TFormBillReport::ActionYesExecute() {
     if (!AmountsValid()) return;
-    RunAndClose(BillSearchRequest(Db().SqlDialect(), Input(), CurrentViewer), true);
+    RunAndClose(ListRequest{ListRequest::BillSearch{Input(), CurrentViewer}}, true);
 }
 
 void TFormBillReport::ActionCancelExecute() {
@@ -85,7 +85,7 @@ void TFormBillReport::ActionCancelExecute() {
 }
 
 void TFormBillReport::Button1Click() {
-    RunAndClose(BillMonthRequest(Db().SqlDialect(), TheShell().WorkingDate()), true);
+    RunAndClose(ListRequest{ListRequest::BillMonth{TheShell().WorkingDate()}}, true);
 }
 
 } // namespace tev

@@ -88,7 +88,7 @@ MoneyQueryInput TFormMoneyReport::Input() const {
 
 void TFormMoneyReport::BitBtn1Click() {
     if (!AmountsValid()) return;
-    RunAndClose(MoneySearchRequest(Input(), CurrentViewer), false);
+    RunAndClose(ListRequest{ListRequest::MoneySearch{Input(), CurrentViewer}}, false);
 }
 
 void TFormMoneyReport::BitBtn2Click() {
@@ -96,7 +96,7 @@ void TFormMoneyReport::BitBtn2Click() {
 }
 
 void TFormMoneyReport::Button1Click() {
-    RunAndClose(MoneyMonthRequest(TheShell().WorkingDate()), false);
+    RunAndClose(ListRequest{ListRequest::MoneyMonth{TheShell().WorkingDate()}}, false);
 }
 
 } // namespace tev

@@ -133,11 +133,10 @@ void ReportListPage::Run(const ListRequest& request) {
     if (!request.IsEmpty()) m_request = request;
     if (m_request.IsEmpty()) return;
     m_stale = false;
-    m_statement = m_request.statement();
-    m_conditions = m_request.description ? m_request.description() : QString();
-    ConditionsLine->setText(u"查询条件："_s + (m_conditions.isEmpty() ? u"（未注明）"_s : m_conditions));
+    m_conditions = ListDescription(Db(), m_request);
+    ConditionsLine->setText(u"查询条件："_s + m_conditions);
     ConditionsLine->setToolTip(ConditionsLine->text());
-    Result<ListRows> opened = OpenRows(m_statement);
+    Result<ListRows> opened = OpenRows(m_request);
     if (!opened) {
         ShowOutcome(nullptr, opened);
         ListQuery = OpenedList();
@@ -232,18 +231,7 @@ BillReportList::BillReportList(QWidget* sheet) : ReportListPage(sheet, u"BReport
     connect(DBGridEh2, &TDataGrid::DoubleClicked, this, &BillReportList::DBGridEh2DblClick);
 }
 
-QString BillReportList::Grouping() const {
-    return BillListGrouping();
-}
-
-QString BillReportList::OrderClause() const {
-    const QString order = ComboBox2->currentText();
-    return BillListOrderClause(Db().SqlDialect(), order == u"按客户排"_s ? BillListOrder::ByCustomer
-                                                  : order == kByAmount   ? BillListOrder::ByAmount
-                                                                         : BillListOrder::ByTime);
-}
-
-Result<ListRows> BillReportList::OpenRows(const QString& kept) const {
+Result<ListRows> BillReportList::OpenRows(const ListRequest& kept) const {
     const QString order = ComboBox2->currentText();
     return OpenBillList(Db(), kept, CurrentViewer,
                         order == u"按客户排"_s ? BillListOrder::ByCustomer
@@ -332,14 +320,7 @@ MoneyReportList::MoneyReportList(QWidget* sheet) : ReportListPage(sheet, u"MRepo
     connect(DBGridEh1, &TDataGrid::DoubleClicked, this, &MoneyReportList::DBGridEh1DblClick);
 }
 
-QString MoneyReportList::OrderClause() const {
-    const QString order = ComboBox9->currentText();
-    return MoneyListOrderClause(Db().SqlDialect(), order == u"按帐户排"_s ? MoneyListOrder::ByAccount
-                                                   : order == kByAmount   ? MoneyListOrder::ByAmount
-                                                                          : MoneyListOrder::ByTime);
-}
-
-Result<ListRows> MoneyReportList::OpenRows(const QString& kept) const {
+Result<ListRows> MoneyReportList::OpenRows(const ListRequest& kept) const {
     const QString order = ComboBox9->currentText();
     return OpenMoneyList(Db(), kept, CurrentViewer,
                          order == u"按帐户排"_s ? MoneyListOrder::ByAccount

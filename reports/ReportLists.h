@@ -1,7 +1,7 @@
 #pragma once
 // The two report list pages of the main window: the bills found by a search with what was
 // received on each ("业务报表"), and the vouchers found by a search ("财务报表"). Each keeps
-// the statement it was last given and runs it again, with the signed-in salesman's filter
+// the request it was last given and runs it again, with the signed-in salesman's filter
 // and the chosen order, whenever the data or the order changes.
 
 #include "domain/Reports.h"
@@ -20,14 +20,14 @@ class QPushButton;
 
 namespace tev {
 
-// What both lists share: the grid, the order box, the query, the kept statement, printing
+// What both lists share: the grid, the order box, the query, the kept request, printing
 // and the widening of columns on a title click.
 class ReportListPage : public QObject, public ReportList {
     Q_OBJECT
 public:
     // Runs the request (or, when it is empty, the kept one); nothing happens before the
-    // first request. A statement the database refuses is reported and leaves the list
-    // empty; it stays kept, so the next run fails the same way until a new one succeeds.
+    // first request. A list the database fails to read is reported and left empty; its
+    // request stays kept, so the next run tries it again until a new one is given.
     void Run(const ListRequest& request) override;
     // After a change: a list on screen runs its kept request again at once; a list that is
     // not shown only notes that it is out of date and runs when its page is shown (a long list
@@ -38,12 +38,8 @@ public:
     // Runs the kept request again if the list is out of date (its page shown, a print).
     void EnsureFresh() override;
 
-    // The kept statement as it was last made (without filter, grouping or order), and what
-    // the list shows in words.
-    const QString& SavedStatement() const { return m_statement; }
+    // What the list shows in words, as the kept request said it at its last run.
     const QString& Conditions() const { return m_conditions; }
-    // The order clause for the order box's current text.
-    virtual QString OrderClause() const = 0;
 
     // Prints the list in its current order with the portrait or landscape template, as
     // PrintType says at the moment of printing. Does nothing when no list is open.
@@ -74,11 +70,9 @@ public:
 protected:
     ReportListPage(QWidget* sheet, const QString& queryName, bool billList);
 
-    // Opens the kept statement, restricted to what the signed-in user may see, in the order as the list's
-    // rows and footers.
-    virtual Result<ListRows> OpenRows(const QString& kept) const = 0;
-    // The grouping clause between the filter and the order.
-    virtual QString Grouping() const { return {}; }
+    // Opens the kept request, restricted to what the signed-in user may see, in the order
+    // of the order box, as the list's rows and footers.
+    virtual Result<ListRows> OpenRows(const ListRequest& kept) const = 0;
     // Sets the footers of a list with rows.
     virtual void SetFooters() = 0;
 
@@ -104,7 +98,6 @@ private:
     bool m_billList;
     bool m_stale = false;
     ListRequest m_request;
-    QString m_statement;
     QString m_conditions;
     QVector<int> m_widths;
     RowSourceData m_printData;
@@ -115,8 +108,6 @@ class BillReportList : public ReportListPage {
     Q_OBJECT
 public:
     explicit BillReportList(QWidget* sheet);
-
-    QString OrderClause() const override;
 
     // "查找单据": the bill search, which runs this list itself.
     void ActionBillReportExecute();
@@ -138,11 +129,8 @@ public:
     Report& frReport3 = ListReport;
 
 protected:
-    QString Grouping() const override;
-    Result<ListRows> OpenRows(const QString& kept) const override;
+    Result<ListRows> OpenRows(const ListRequest& kept) const override;
     void SetFooters() override;
-
-private:
 };
 
 // The voucher list on the page "财务报表" (TabSheet4).
@@ -150,8 +138,6 @@ class MoneyReportList : public ReportListPage {
     Q_OBJECT
 public:
     explicit MoneyReportList(QWidget* sheet);
-
-    QString OrderClause() const override;
 
     // "查找单据": the voucher search, which runs this list itself.
     void ActionMoneyReportExecute();
@@ -170,10 +156,8 @@ public:
     Report& frReport2 = ListReport;
 
 protected:
-    Result<ListRows> OpenRows(const QString& kept) const override;
+    Result<ListRows> OpenRows(const ListRequest& kept) const override;
     void SetFooters() override;
-
-private:
 };
 
 } // namespace tev

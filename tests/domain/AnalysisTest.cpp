@@ -6,6 +6,7 @@
 #include "tests/domain/DomainFixture.h"
 
 #include "domain/Analysis.h"
+#include "domain/Bills.h"
 #include "domain/Reports.h"
 #include "rules/PublicFunction.h"
 
@@ -140,10 +141,10 @@ protected:
             "VALUES (2, '', ?, ?, '2024-03-01', (SELECT Max(BillIndex) FROM Bill))"_s,
             {sum, sum});
     }
-    static QString Kept() { return BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s; }
+    static QString Kept() { return BillQueryStatement(SqliteDialect(), {}, {}); }
     // The list as the page shows it, in one of its orders.
     std::shared_ptr<RowSource> List(BillListOrder order) {
-        Result<ListRows> list = OpenBillList(db, Kept(), {}, order);
+        Result<ListRows> list = OpenBillList(db, {ListRequest::BillSearch{}}, {}, order);
         EXPECT_TRUE(list);
         return list.value.rows;
     }
@@ -151,7 +152,7 @@ protected:
     ResultSet ByCustomer() {
         ResultSet rs;
         EXPECT_TRUE(
-            db.Select(Kept() + BillListGrouping() + u" Order By BillUser,BillCreateTime,BillIndex"_s, rs));
+            db.Select(Kept() + BillRowGrouping() + u" Order By BillUser,BillCreateTime,BillIndex"_s, rs));
         return rs;
     }
 };

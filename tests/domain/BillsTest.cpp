@@ -270,12 +270,12 @@ TEST_F(BillsTest, ListReadsTheReceivedAmountsTheVouchersGive) {
     Sql(u"INSERT INTO Bill (BillIndex, BillKind, BillUser, BillSum, BillCreateTime) "
         "VALUES (900, '销售开单', '杭州远洋', 60, '2024-03-05')"_s);
 
-    const QString kept = BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s;
-    Result<ListRows> list = OpenBillList(db, kept, {}, BillListOrder::ByTime);
+    const QString kept = BillQueryStatement(db.SqlDialect(), {}, {});
+    Result<ListRows> list = OpenBillList(db, {ListRequest::BillSearch{}}, {}, BillListOrder::ByTime);
     ASSERT_TRUE(list);
     ResultSet grouped;
     ASSERT_TRUE(db.Select(
-        kept + BillListGrouping() + BillListOrderClause(db.SqlDialect(), BillListOrder::ByTime), grouped));
+        kept + BillRowGrouping() + BillListOrderClause(db.SqlDialect(), BillListOrder::ByTime), grouped));
     RowSource& rows = *list.value.rows;
     ASSERT_EQ(rows.RowCount(), 5);
     ASSERT_EQ(grouped.RecordCount(), 5);

@@ -109,8 +109,8 @@ protected:
             if (v.bill) billUnits[v.bill] += v.units;
 
         // The bills: the tile, the printout, the list (row and footers), the grouped statement.
-        const QString kept = BillRowSelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s;
-        Result<ListRows> list = OpenBillList(db, kept, {}, BillListOrder::ByTime);
+        const QString kept = BillQueryStatement(db.SqlDialect(), {}, {});
+        Result<ListRows> list = OpenBillList(db, {ListRequest::BillSearch{}}, {}, BillListOrder::ByTime);
         ASSERT_TRUE(list) << list.Text().toStdString();
         ASSERT_EQ(list.value.count, int(bills.size()));
         ResultSet grouped;

@@ -1,5 +1,5 @@
 // The accounts page, the account editor and the account window: balances and the total,
-// creating, changing and deleting accounts, and the statements handed to the report list.
+// creating, changing and deleting accounts, and the requests handed to the report list.
 
 #include "tests/support/AppFixture.h"
 
@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
 #include "cards/AccountCards.h"
+#include "domain/Reports.h"
 #include "ui/Globals.h"
 
 #include <QLabel>
@@ -26,12 +27,8 @@ namespace {
 class ProbeList : public ReportList {
 public:
     using ReportList::Run;
-    void Run(const ListRequest& request) override {
-        statements << (request.IsEmpty() ? QString() : request.statement());
-        descriptions << (request.IsEmpty() ? QString() : request.description());
-    }
-    QStringList statements;
-    QStringList descriptions;
+    void Run(const ListRequest& request) override { requests.push_back(request); }
+    std::vector<ListRequest> requests;
 };
 
 class AccountsTest : public tevtest::AppFixture {
@@ -351,7 +348,7 @@ TEST_F(AccountsTest, DeleteRemovesTheAccountWithItsVouchersOnly) {
     EXPECT_TRUE(ui.AllUsed());
 }
 
-TEST_F(AccountsTest, StatementsGoToTheVoucherReportList) {
+TEST_F(AccountsTest, RequestsGoToTheVoucherReportList) {
     ProbeList probe;
     ReportList* const kept = FormMain->MoneyReport;
     FormMain->MoneyReport = &probe;
@@ -363,35 +360,36 @@ TEST_F(AccountsTest, StatementsGoToTheVoucherReportList) {
     AddVoucher(AddAccount(u"现金"_s), 50, QDate(2024, 1, 15));
     FormMain->SetWorkingDate(QDate(2024, 1, 31));
 
-    const QString head =
-        u"Select MoneyIndex,MoneySerial,MoneyCreateTime,AccountName,MoneyUser,MoneyIn,MoneyOut,"
-        "MoneySum,MoneyMan,MoneyReason,MoneyType,MoneyToken,MoneyRemark From Account,MoneyTable "
-        "Where (AccountIndex = MoneyAccount) And (MoneyAccount = %1)"_s.arg(bank);
     const struct {
         QAction* TFormAccount::*action;
-        QString tail;
-        int rows;
+        QString description;
+        QList<double> sums;
     } cases[] = {
-        {&TFormAccount::ActionMonth, u" And (MoneyCreateTime Between #2024-1-1# And #2024-1-31#)"_s, 2},
-        {&TFormAccount::ActionYear, u" And (MoneyCreateTime Between #2024-1-1# And #2024-12-31#)"_s, 3},
-        {&TFormAccount::ActionAll, u""_s, 4},
+        {&TFormAccount::ActionMonth, u"帐户“工商银行”2024年1月财务单据"_s, {10, 20}},
+        {&TFormAccount::ActionYear, u"帐户“工商银行”2024年财务单据"_s, {10, 20, 30}},
+        {&TFormAccount::ActionAll, u"帐户“工商银行”全部财务单据"_s, {40, 10, 20, 30}},
     };
+    Database& db = ShareDM->ADOConnection1;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
         FormMain->PageControl1->setCurrentIndex(TFormMain::AccountPage);
-        probe.statements.clear();
+        probe.requests.clear();
         EXPECT_TRUE(InWindow(u"工商银行"_s, [&](TFormAccount* f) { (f->*c.action)->trigger(); }));
-        ASSERT_EQ(probe.statements.size(), 1);
-        EXPECT_EQ(probe.statements[0], head + c.tail);
+        ASSERT_EQ(probe.requests.size(), 1u);
         EXPECT_EQ(FormMain->PageControl1->currentIndex(), int(TFormMain::MoneyReportPage));
-        ResultSet rows;
-        ASSERT_TRUE(ShareDM->ADOConnection1.Select(probe.statements[0], rows));
-        EXPECT_EQ(rows.RecordCount(), c.rows) << c.tail.toStdString();
+        EXPECT_EQ(ListDescription(db, probe.requests[0]), c.description);
+        const Result<ListRows> list = OpenMoneyList(db, probe.requests[0], {}, MoneyListOrder::ByTime);
+        ASSERT_TRUE(list);
+        QList<double> sums;
+        for (int r = 0; r < list.value.rows->RowCount(); ++r)
+            sums << list.value.rows->Value(r, u"MoneySum"_s).toDouble();
+        EXPECT_EQ(sums, c.sums);
     }
 
     // An account no longer there: nothing is handed over and the window stays.
-    probe.statements.clear();
+    probe.requests.clear();
     EXPECT_FALSE(InWindow(u"不存在"_s, [](TFormAccount* f) { f->ActionMonth->trigger(); }));
-    EXPECT_TRUE(probe.statements.isEmpty());
+    EXPECT_TRUE(probe.requests.empty());
     FormMain->MoneyReport = kept;
 }
 

@@ -2,7 +2,6 @@
 // figures page and the charts as the boxes choose them, negative values in bars and slices,
 // and every page printed through the preview.
 
-#include "data/Dialect.h"
 #include "tests/ui/DocumentFixture.h"
 
 #include "app/MainForm.h"
@@ -37,7 +36,6 @@ namespace {
 class AnalysisWindowTest : public tevtest::DocumentFixture {
 protected:
     BillReportList* Bills() const { return static_cast<BillReportList*>(FormMain->BillReport); }
-    static QString Kept() { return BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s; }
 };
 
 TEST_F(AnalysisWindowTest, SalesmanAndNoListAreToldWhy) {
@@ -67,7 +65,7 @@ TEST_F(AnalysisWindowTest, FiguresWithOnlySalesAndChartsFollowTheBoxes) {
     AddBill(u"销售开单"_s, u"客户B"_s, 500);
     const qint64 other = AddBill(u"销售开单"_s, u"客户B"_s, 200);
     Sql(u"UPDATE Bill SET BillMan = '王强', BillCreateTime = '2024-03-20' WHERE BillIndex = ?"_s, {other});
-    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
+    FormMain->RunBillReport(EveryBill());
     bool shown = false;
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         shown = true;
@@ -161,7 +159,7 @@ TEST_F(AnalysisWindowTest, NegativeValuesAreDrawnAndMarked) {
         const qint64 bill = AddBill(u"采购开单"_s, customer, sum);
         Sql(u"UPDATE Bill SET BillMan = '王强', BillCreateTime = '2024-03-20' WHERE BillIndex = ?"_s, {bill});
     }
-    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
+    FormMain->RunBillReport(EveryBill());
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         // Bars: the purchases below zero in the colour of negatives, the title saying so.
         QStringList red;
@@ -230,7 +228,7 @@ TEST_F(AnalysisWindowTest, LongNamesAreCutOnTheAxisOnly) {
     const QString twin = u"北京市朝阳区华夏建材贸易有限公司第二分公司"_s;
     AddBill(u"销售开单"_s, longName, 300);
     AddBill(u"销售开单"_s, twin, 200);
-    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
+    FormMain->RunBillReport(EveryBill());
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         EXPECT_EQ(f->Shown[2].front().label, longName);
         QStringList red;
@@ -250,7 +248,7 @@ TEST_F(AnalysisWindowTest, EveryPagePrintsThroughThePreview) {
     CurrentRole = u"总经理"_s;
     AddBill(u"销售开单"_s, u"客户A"_s, 1000);
     AddBill(u"采购开单"_s, u"客户B"_s, -300);
-    FormMain->RunBillReport(ListRequest::Fixed(Kept()));
+    FormMain->RunBillReport(EveryBill());
     ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
         const auto printed = [&](int page) {
             f->PageControl1->setCurrentIndex(page);

@@ -287,10 +287,11 @@ TEST_F(CustomerWindowTest, MonthButtonsHandTheWholeMonthToTheListsAndShowThePage
 
     // The customer gone meanwhile: nothing happens.
     ASSERT_TRUE(Show(c));
-    const QString kept = Bills()->SavedStatement();
+    EXPECT_EQ(Bills()->Conditions(), u"客户“张三”本月（2024年2月）采购单据"_s);
     Sql(u"DELETE FROM Customer WHERE CustomerIndex = ?"_s, {c});
     EXPECT_EQ(ClosedWith([] { FormCustomer->Button1->click(); }), -1);
-    EXPECT_EQ(Bills()->SavedStatement(), kept);
+    EXPECT_EQ(Bills()->Conditions(), u"客户“张三”本月（2024年2月）采购单据"_s);
+    EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList{u"CG-0210"_s});
 }
 
 TEST_F(CustomerWindowTest, SalesmanSeesHisButtonsAndHisDocumentsButEveryonesTotals) {

@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
 #include "bills/BuySellForm.h"
+#include "domain/ListRequest.h"
 #include "ui/Globals.h"
 
 #include <QLineEdit>
@@ -30,6 +31,10 @@ protected:
     }
 
     tev::Database& Db() { return tev::ShareDM->ADOConnection1; }
+    // The searches with nothing asked, as "查找单据" with every field left alone: every bill,
+    // every voucher.
+    static tev::ListRequest EveryBill() { return {tev::ListRequest::BillSearch{}}; }
+    static tev::ListRequest EveryVoucher() { return {tev::ListRequest::MoneySearch{}}; }
     // Every row of every table the editors write, so that a refusal or a cancel can be shown to
     // have written nothing.
     QString Tables() {

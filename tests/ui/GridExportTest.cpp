@@ -21,16 +21,6 @@ using namespace tev;
 
 namespace {
 
-const QString kBills =
-    u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,IIF(Round(Sum(MoneySum),2) Is "
-    "Null,0,Round(Sum(MoneySum),2)) As BillGet,BillSum-IIF(Round(Sum(MoneySum),2) Is "
-    "Null,0,Round(Sum(MoneySum),2)) "
-    "As BillOwe,BillMan,BillReason,BillState,BillRemark From (Bill Left Join MoneyTable On Bill.BillIndex = "
-    "MoneyTable.MoneyBill) Where (BillIndex > 1)"_s;
-const QString kVouchers =
-    u"Select MoneyIndex,MoneyCreateTime,MoneySerial,AccountName,MoneyUser,MoneyIn,MoneyOut,MoneySum,MoneyMan,"
-    "MoneyReason,MoneyType,MoneyToken,MoneyRemark From Account,MoneyTable Where (AccountIndex = "
-    "MoneyAccount) And (MoneyIndex > 1)"_s;
 const QStringList kBillTitles = {u"创建时间"_s, u"单据编号"_s, u"单据类型"_s, u"客户名称"_s,
                                  u"单据金额"_s, u"已收金额"_s, u"未收金额"_s, u"业务员"_s,
                                  u"业务种类"_s, u"业务进度"_s, u"备注信息"_s};
@@ -66,7 +56,7 @@ TEST_F(GridExportTest, ThreeBillsGiveSixRowsWithElevenTitlesAndTypedCells) {
     Bill(u"XS001"_s, u"销售开单"_s, 3000, u"张三"_s, u"2024-03-05"_s, u"首付"_s);
     Bill(u"CG001"_s, u"采购开单"_s, -1200.5, u"李四"_s, u"2024-03-06"_s);
     Bill(u"XS002"_s, u"销售开单"_s, 800, u"王五"_s, u"2024-03-07 10:20:30"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     ASSERT_TRUE(Bills()->SpeedButton6->isEnabled());
     Bills()->DBGridEh2->SetCurrentRow(1);
 
@@ -104,7 +94,7 @@ TEST_F(GridExportTest, ThreeBillsGiveSixRowsWithElevenTitlesAndTypedCells) {
 }
 
 TEST_F(GridExportTest, AHiddenColumnLeavesNoGapAndAnEmptyListGivesTheHeadingsOnly) {
-    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
+    FormMain->RunMoneyReport(EveryVoucher());
     TDataGrid* grid = Vouchers()->DBGridEh1;
     ASSERT_EQ(grid->RowCount(), 0);
     grid->View()->setColumnHidden(grid->ColumnIndex(u"AccountName"_s), true);
@@ -125,7 +115,7 @@ TEST_F(GridExportTest, NamesThatLookLikeFormulasAreWrittenAsText) {
     const QStringList names = {u"=1+1"_s, u"+86 138"_s, u"-张三"_s, u"@SUM(A1)"_s, u"=cmd|' /C calc'!A0"_s};
     for (int i = 0; i < names.size(); ++i)
         Bill(u"=S%1"_s.arg(i), u"销售开单"_s, 100 + i, names[i], u"2024-03-0%1"_s.arg(i + 1), u"+备注"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     ExportBills(File());
     const auto sheets = Sheets(File());
     ASSERT_EQ(sheets.size(), 1u);
@@ -141,7 +131,7 @@ TEST_F(GridExportTest, NamesThatLookLikeFormulasAreWrittenAsText) {
 
 TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndAMissingProgramNamesTheFile) {
     Bill(u"XS001"_s, u"销售开单"_s, 100, u"张三"_s, u"2024-03-05"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
 
     const QString missing = out.filePath(u"无此文件夹/业务报表.xlsx"_s);
     ui.ExpectSaveFile(missing);
@@ -170,7 +160,7 @@ TEST_F(GridExportTest, AListNeverSearchedExportsNothingAndTheMenuOffersTheExport
     EXPECT_EQ(action->text(), u"导出Excel"_s);
     EXPECT_FALSE(action->isEnabled());
     Bill(u"XS001"_s, u"销售开单"_s, 100, u"张三"_s, u"2024-03-05"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     EXPECT_TRUE(action->isEnabled());
     ui.ExpectSaveFile(File());
     ui.ExpectOpenUrl(true);
@@ -179,7 +169,7 @@ TEST_F(GridExportTest, AListNeverSearchedExportsNothingAndTheMenuOffersTheExport
 
     // Cancelling the save dialog writes nothing.
     ui.ExpectSaveFile(QString());
-    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
+    FormMain->RunMoneyReport(EveryVoucher());
     Vouchers()->SpeedButton7->click();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({u"业务报表.xlsx"_s}));
 }

@@ -1,5 +1,5 @@
 // The bill and voucher query forms: the statement each combination of fields builds and the
-// rows the report list then shows, the checks of the amount range, the month search, the
+// rows the report list then shows for the search, the checks of the amount range, the month search, the
 // reset at every showing, cancelling, and what a salesman is offered and finds.
 
 #include "data/Dialect.h"
@@ -193,7 +193,7 @@ TEST_F(QueryFormsTest, BillFieldsBecomeConditionsInTheirOrderAndFindTheirRows) {
         SCOPED_TRACE(c.what);
         const QString sql = BillQueryStatement(SqliteDialect(), c.in, {});
         EXPECT_EQ(sql, kBillBase + c.conditions);
-        FormMain->RunBillReport(ListRequest::Fixed(sql));
+        FormMain->RunBillReport({ListRequest::BillSearch{c.in, {}}});
         EXPECT_EQ(BillRows(), c.rows);
     }
 }
@@ -270,7 +270,7 @@ TEST_F(QueryFormsTest, VoucherFieldsBecomeConditionsInTheirOrderAndFindTheirRows
         SCOPED_TRACE(c.what);
         const QString sql = MoneyQueryStatement(c.in, {});
         EXPECT_EQ(sql, kMoneyBase + c.conditions);
-        FormMain->RunMoneyReport(ListRequest::Fixed(sql));
+        FormMain->RunMoneyReport({ListRequest::MoneySearch{c.in, {}}});
         EXPECT_EQ(VoucherRows(), c.rows);
     }
 }
@@ -306,9 +306,6 @@ TEST_F(QueryFormsTest, BillFormRunsWhatItsFieldsSayShowsTheListAndClosesWithOk) 
     Bills()->SpeedButton3->click();
 
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(Bills()->SavedStatement(),
-              kBillBase + u" And (BillCreateTime Between #2024-3-1# And #2024-3-31#) And (BillSum <= -200)"
-                          " And (BillKind = '采购开单') And (InStr(BillUser,'brien'))"_s);
     EXPECT_EQ(BillRows(), QStringList{u"CG2"_s});
     EXPECT_EQ(FormMain->PageControl1->currentIndex(), int(TFormMain::BillReportPage));
     // The list says what it shows, in the order of the fields.
@@ -335,8 +332,6 @@ TEST_F(QueryFormsTest, VoucherFormRunsWhatItsFieldsSayShowsTheListAndClosesWithO
     Vouchers()->MakeReport->click();
 
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(Vouchers()->SavedStatement(),
-              kMoneyBase + u" And (AccountName = '现金') And (MoneySum < 0) And (InStr(MoneySerial,'Z'))"_s);
     EXPECT_EQ(VoucherRows(), QStringList{u"ZC1"_s});
     EXPECT_EQ(FormMain->PageControl1->currentIndex(), int(TFormMain::MoneyReportPage));
     EXPECT_EQ(Vouchers()->Conditions(), u"单据类型：财务支出单；帐户：现金；单据编号含“Z”"_s);
@@ -391,8 +386,8 @@ TEST_F(QueryFormsTest, AmountRangeChecksAndRefusals) {
         f->SpeedButton2->click();
     });
     Bills()->SpeedButton3->click();
-    EXPECT_EQ(Bills()->SavedStatement(), u""_s);
-    EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 0);
+    EXPECT_FALSE(Bills()->BReportADOQuery.Active());
+    EXPECT_EQ(Bills()->ConditionsLine->text(), u"查询条件：尚未查找单据"_s);
 }
 
 TEST_F(QueryFormsTest, EveryShowingStartsAfresh) {
@@ -432,8 +427,8 @@ TEST_F(QueryFormsTest, EveryShowingStartsAfresh) {
         f->BitBtn1->click();
     });
     Vouchers()->MakeReport->click();
-    EXPECT_EQ(Vouchers()->SavedStatement(), kMoneyBase);
     EXPECT_EQ(VoucherRows().size(), 4);
+    EXPECT_EQ(Vouchers()->Conditions(), u"全部财务单据"_s);
 }
 
 TEST_F(QueryFormsTest, MonthSearchIgnoresTheFieldsAndTakesTheWorkingMonth) {
@@ -449,7 +444,6 @@ TEST_F(QueryFormsTest, MonthSearchIgnoresTheFieldsAndTakesTheWorkingMonth) {
         EXPECT_EQ(f->result(), QDialog::Accepted);
     });
     Bills()->SpeedButton3->click();
-    EXPECT_EQ(Bills()->SavedStatement(), BillMonthStatement(SqliteDialect(), workingDate));
     EXPECT_EQ(BillRows(), QStringList({u"XS1"_s, u"CG2"_s, u"XS2"_s}));
     EXPECT_EQ(FormMain->PageControl1->currentIndex(), int(TFormMain::BillReportPage));
     EXPECT_EQ(Bills()->Conditions(), u"本月（2024年3月）业务单据"_s);
@@ -482,9 +476,9 @@ TEST_F(QueryFormsTest, CancelRunsNothing) {
 
     EXPECT_EQ(billResult, QDialog::Rejected);
     EXPECT_EQ(moneyResult, QDialog::Rejected);
-    EXPECT_EQ(Bills()->SavedStatement(), u""_s);
-    EXPECT_EQ(Vouchers()->SavedStatement(), u""_s);
-    EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 0);
+    EXPECT_FALSE(Bills()->BReportADOQuery.Active());
+    EXPECT_FALSE(Vouchers()->MReportADOQuery.Active());
+    EXPECT_EQ(Vouchers()->ConditionsLine->text(), u"查询条件：尚未查找单据"_s);
     EXPECT_EQ(FormMain->PageControl1->currentIndex(), int(TFormMain::CustomerPage));
 }
 
@@ -499,8 +493,6 @@ TEST_F(QueryFormsTest, SalesmanIsOfferedAndFindsOnlyHisOwn) {
         f->SpeedButton1->click();
     });
     Bills()->SpeedButton3->click();
-    EXPECT_EQ(Bills()->SavedStatement(),
-              kBillBase + u" And (BillMan = '李娜') And (InStr(BillMan,'李娜'))"_s);
     EXPECT_EQ(BillRows(), QStringList({u"CG1"_s, u"XS1"_s}));
 
     // The month search leaves the filter to the list, which adds it.
@@ -510,7 +502,6 @@ TEST_F(QueryFormsTest, SalesmanIsOfferedAndFindsOnlyHisOwn) {
         f->Button1->click();
     });
     Vouchers()->MakeReport->click();
-    EXPECT_EQ(Vouchers()->SavedStatement(), MoneyMonthStatement(workingDate));
     EXPECT_EQ(VoucherRows(), QStringList{u"SR1"_s});
 
     // Signed in as someone else, the same form starts editable again.

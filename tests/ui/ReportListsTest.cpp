@@ -1,11 +1,13 @@
-// The two report list pages: running a statement with the salesman's filter, grouping and
-// order, the footers, a refused statement, opening a document by double-click, printing.
+// The two report list pages: running a request with the salesman's filter, grouping and
+// order, the footers, a list the database fails to read, opening a document by double-click,
+// printing.
 
 #include "data/Dialect.h"
 #include "tests/ui/DocumentFixture.h"
 
 #include "bills/BuySellForm.h"
 #include "data/RowSource.h"
+#include "domain/Bills.h"
 #include "domain/Reports.h"
 #include "reports/ReportLists.h"
 #include "rules/IniFile.h"
@@ -23,17 +25,13 @@ using namespace tev;
 
 namespace {
 
+// The bill list as one grouped statement, written out: what its figures are checked against.
 const QString kBills =
     u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,IIF(Round(Sum(MoneySum),2) Is "
     "Null,0,Round(Sum(MoneySum),2)) As BillGet,BillSum-IIF(Round(Sum(MoneySum),2) Is "
     "Null,0,Round(Sum(MoneySum),2)) "
     "As BillOwe,BillMan,BillReason,BillState,BillRemark From (Bill Left Join MoneyTable On Bill.BillIndex = "
     "MoneyTable.MoneyBill) Where (BillIndex > 1)"_s;
-const QString kVouchers =
-    u"Select MoneyIndex,MoneyCreateTime,MoneySerial,AccountName,MoneyUser,MoneyIn,MoneyOut,MoneySum,MoneyMan,"
-    "MoneyReason,MoneyType,MoneyToken,MoneyRemark From Account,MoneyTable Where (AccountIndex = "
-    "MoneyAccount) "
-    "And (MoneyIndex > 1)"_s;
 
 class ReportListsTest : public tevtest::DocumentFixture {
 protected:
@@ -68,6 +66,12 @@ protected:
         const auto* m = grid->Model();
         return m->data(m->index(row, grid->ColumnIndex(field)), Qt::ForegroundRole).value<QColor>();
     }
+    // A bill search for a part of the number.
+    static ListRequest BillsNumbered(const QString& serial) {
+        BillQueryInput in;
+        in.serial = serial;
+        return {ListRequest::BillSearch{in, {}}};
+    }
     void ExpectPreview(Report& report, QString* dump) {
         ui.ExpectModal(u"ReportPreview"_s, [&report, dump](QDialog*) { *dump = report.TextDump(); });
     }
@@ -87,7 +91,7 @@ TEST_F(ReportListsTest, PagesHoldTheirControls) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), u"请先用“查找单据”查出单据"_s);
     }
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     EXPECT_TRUE(Bills()->SpeedButton4->isEnabled());
     EXPECT_TRUE(Bills()->SpeedButton6->isEnabled());
     EXPECT_FALSE(Vouchers()->PrintReport->isEnabled());
@@ -104,7 +108,7 @@ TEST_F(ReportListsTest, OneRowPerBillWithReceivedOwedAndFooters) {
     Voucher(u"SR3"_s, cash, 50, u"2024-03-03"_s, sold);
     Bill(u"CG1"_s, u"采购开单"_s, -800, u"2024-03-02"_s);
 
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     const TDataGrid* g = Bills()->DBGridEh2;
     ASSERT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Column(g, u"BillSerial"_s), QStringList({u"XS1"_s, u"CG1"_s}));
@@ -131,16 +135,8 @@ TEST_F(ReportListsTest, OneRowPerBillWithReceivedOwedAndFooters) {
     EXPECT_EQ(TextColour(g, 1, u"BillSum"_s), QColor(Qt::red));
     EXPECT_FALSE(TextColour(g, 1, u"BillOwe"_s).isValid());
 
-    // A search's statement is read without the join: the same rows and figures.
-    FormMain->RunBillReport(
-        ListRequest::Fixed(BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s));
-    EXPECT_EQ(Column(g, u"BillGet"_s), QStringList({u"550.33"_s, u"0"_s}));
-    EXPECT_EQ(Column(g, u"BillOwe"_s), QStringList({u"449.67"_s, u"-800"_s}));
-    for (const auto& f : footers)
-        EXPECT_EQ(g->FooterText(f.field), f.text) << f.field.toStdString();
-
     // A run that finds nothing leaves no stale count or sums.
-    FormMain->RunBillReport(ListRequest::Fixed(kBills + u" And (BillIndex < 0)"_s));
+    FormMain->RunBillReport(BillsNumbered(u"无此单据"_s));
     EXPECT_EQ(g->RowCount(), 0);
     EXPECT_EQ(g->FooterText(u"BillCreateTime"_s), u""_s);
 }
@@ -153,18 +149,18 @@ TEST_F(ReportListsTest, SalesmanSeesOnlyHisRowsAndTheFilterMayRepeat) {
     Voucher(u"SR2"_s, cash, 20, u"2024-03-02"_s, 0, u"李娜"_s);
     CurrentViewer = {Role::Salesman, u"李娜"_s};
 
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList({u"XS1"_s, u"XS3"_s}));
-    EXPECT_EQ(Bills()->SavedStatement(), kBills);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills + u" And (BillMan = '李娜')"_s));
+    // His own search carries his filter too: the list adds it again.
+    FormMain->RunBillReport({ListRequest::BillSearch{{}, CurrentViewer}});
     EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList({u"XS1"_s, u"XS3"_s}));
     EXPECT_EQ(Bills()->DBGridEh2->FooterText(u"BillSum"_s), u"400"_s);
 
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
-    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
+    FormMain->RunBillReport(EveryBill());
+    FormMain->RunMoneyReport(EveryVoucher());
     EXPECT_EQ(Column(Vouchers()->DBGridEh1, u"MoneySerial"_s), QStringList({u"SR2"_s}));
 
-    // Another user signs in: the kept statements run again with his filter — the list on
+    // Another user signs in: the kept requests run again with his filter — the list on
     // screen at once, the other one when its page is shown.
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
     CurrentViewer = {Role::GeneralManager, u"张总"_s};
@@ -182,7 +178,7 @@ TEST_F(ReportListsTest, SalesmanSeesOnlyHisRowsAndTheFilterMayRepeat) {
 // full run shows once its page is shown.
 TEST_F(ReportListsTest, AListNotShownCatchesUpWhenItsPageIsShown) {
     Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
     Bill(u"XS2"_s, u"销售开单"_s, 250, u"2024-03-02"_s);
     Voucher(u"SR1"_s, cash, 40, u"2024-03-02"_s, Scalar(u"SELECT MAX(BillIndex) FROM Bill"_s).toLongLong());
@@ -224,8 +220,8 @@ TEST_F(ReportListsTest, TheThreeOrders) {
     EXPECT_FALSE(Bills()->BReportADOQuery.Active());
     EXPECT_EQ(Vouchers()->DBGridEh1->RowCount(), 0);
 
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
-    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
+    FormMain->RunBillReport(EveryBill());
+    FormMain->RunMoneyReport(EveryVoucher());
     const struct {
         int index;
         QStringList bills, vouchers;
@@ -279,13 +275,12 @@ TEST_F(ReportListsTest, TwoHundredThousandBillsAreReadWhereTheyLie) {
         "10.125 "
         "FROM Bill WHERE BillIndex % 97 = 0"_s,
         {cash});
-    const QString grouped = kBills + BillListGrouping();
+    const QString grouped = kBills + BillRowGrouping();
     const QVariant count = Scalar(u"SELECT Count(*) FROM (%1)"_s.arg(grouped));
     ASSERT_EQ(count.toInt(), 200000);
 
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
-    FormMain->RunBillReport(
-        ListRequest::Fixed(BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s));
+    FormMain->RunBillReport(EveryBill());
     TDataGrid* g = Bills()->DBGridEh2;
     ASSERT_EQ(g->RowCount(), 200000);
     EXPECT_EQ(g->FooterText(u"BillCreateTime"_s), u"共200000条"_s);
@@ -338,8 +333,8 @@ TEST_F(ReportListsTest, NamesOrderByPinyinInBothLists) {
         Voucher(u"V%1"_s.arg(day), AddAccount(name + u"户"_s), 10, date);
         ++day;
     }
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
-    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
+    FormMain->RunBillReport(EveryBill());
+    FormMain->RunMoneyReport(EveryVoucher());
     Bills()->ComboBox2->setCurrentIndex(1);
     Bills()->ComboBox2Change();
     Vouchers()->ComboBox9->setCurrentIndex(1);
@@ -352,18 +347,18 @@ TEST_F(ReportListsTest, NamesOrderByPinyinInBothLists) {
     EXPECT_EQ(Column(Vouchers()->DBGridEh1, u"AccountName"_s), accounts);
 }
 
-TEST_F(ReportListsTest, RefusedStatementIsReportedAndKept) {
+TEST_F(ReportListsTest, AListTheDatabaseFailsToReadIsReportedAndKept) {
     Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     ASSERT_EQ(Bills()->DBGridEh2->RowCount(), 1);
 
-    const QString bad = kBills + u" And (BillUser = 'O'Brien')"_s;
+    Sql(u"ALTER TABLE Bill RENAME TO BillAway"_s);
     ui.ExpectMessage(u"数据库打开失败"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(bad));
-    EXPECT_EQ(Bills()->SavedStatement(), bad);
+    FormMain->RunBillReport(BillsNumbered(u"XS"_s));
     EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 0);
     EXPECT_EQ(Bills()->DBGridEh2->FooterText(u"BillCreateTime"_s), u""_s);
     EXPECT_FALSE(Bills()->BReportADOQuery.Active());
+    EXPECT_EQ(Bills()->ConditionsLine->text(), u"查询条件：单据编号含“XS”"_s);
 
     // A sort change fails the same way; printing does nothing; opening asks for a row.
     ui.ExpectMessage(u"数据库打开失败"_s);
@@ -374,15 +369,20 @@ TEST_F(ReportListsTest, RefusedStatementIsReportedAndKept) {
     ui.ExpectMessage(u"请先选中需要查看的记录"_s);
     Vouchers()->DBGridEh1DblClick(); // never searched
 
-    // A new search that succeeds replaces it.
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
-    EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 1);
+    // The failed request is the one kept: once the bills can be read it finds its own rows.
+    Sql(u"ALTER TABLE BillAway RENAME TO Bill"_s);
+    Bill(u"CG1"_s, u"采购开单"_s, -300, u"2024-03-02"_s);
+    Bills()->ComboBox2Change();
+    EXPECT_EQ(Column(Bills()->DBGridEh2, u"BillSerial"_s), QStringList{u"XS1"_s});
+    // A new search replaces it.
+    FormMain->RunBillReport(EveryBill());
+    EXPECT_EQ(Bills()->DBGridEh2->RowCount(), 2);
 }
 
 TEST_F(ReportListsTest, DoubleClickOpensTheBillEditor) {
     Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
     const qint64 purchase = Bill(u"CG1"_s, u"采购开单"_s, -300, u"2024-03-02"_s);
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage); // the list is on screen
     Bills()->DBGridEh2->SetCurrentRow(1);
 
@@ -415,7 +415,7 @@ TEST_F(ReportListsTest, DoubleClickOpensTheBillEditor) {
 TEST_F(ReportListsTest, DoubleClickOpensTheVoucherEditorByTheSignOfItsSum) {
     const qint64 zero = Voucher(u"SR0"_s, cash, 0, u"2024-03-01"_s);
     const qint64 expense = Voucher(u"ZC1"_s, cash, -0.25, u"2024-03-02"_s);
-    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers));
+    FormMain->RunMoneyReport(EveryVoucher());
     FormMain->PageControl1->setCurrentIndex(TFormMain::MoneyReportPage); // the list is on screen
     EXPECT_EQ(TextColour(Vouchers()->DBGridEh1, 1, u"MoneySum"_s), QColor(Qt::red));
 
@@ -454,8 +454,10 @@ TEST_F(ReportListsTest, PrintingPicksTheTemplateByPrintTypeAndPrintsTheListInIts
     Bills()->SpeedButton4->click();
     Vouchers()->PrintReport->click();
 
-    FormMain->RunBillReport(ListRequest::Fixed(kBills, u"单据类型：销售开单"_s));
-    FormMain->RunMoneyReport(ListRequest::Fixed(kVouchers, u"本月（2024年3月）财务单据"_s));
+    BillQueryInput sales;
+    sales.kind = u"销售开单"_s;
+    FormMain->RunBillReport({ListRequest::BillSearch{sales, {}}});
+    FormMain->RunMoneyReport({ListRequest::MoneyMonth{workingDate}});
     Bills()->ComboBox2->setCurrentIndex(2);
     Bills()->ComboBox2Change();
 
@@ -494,7 +496,7 @@ TEST_F(ReportListsTest, TitleClickWidensToTheWidestText) {
     const qint64 bill = Bill(u"XS1"_s, u"销售开单"_s, 100, u"2024-03-01"_s);
     Sql(u"UPDATE Bill SET BillRemark = ? WHERE BillIndex = ?"_s,
         {u"这是一段很长很长的备注信息，远远超过了列的宽度"_s, bill});
-    FormMain->RunBillReport(ListRequest::Fixed(kBills));
+    FormMain->RunBillReport(EveryBill());
     BillReportList* list = Bills();
     const int remark = list->DBGridEh2->ColumnIndex(u"BillRemark"_s);
     const int serial = list->DBGridEh2->ColumnIndex(u"BillSerial"_s);

@@ -34,7 +34,7 @@ struct ProbeView : ReportList {
     int refreshes = 0;
     using ReportList::Run;
     void Run(const ListRequest& request) override {
-        EXPECT_TRUE(request.IsEmpty()); // a refresh runs the kept statement
+        EXPECT_TRUE(request.IsEmpty()); // a refresh runs the kept request
         ++refreshes;
     }
 };
