@@ -61,8 +61,69 @@ QString OptionWord(const QString& key, const QString& value) {
 // range: the C++ AmountUnits. A double cast to an integer rounds on this engine, so the value
 // is cut toward zero first, as the C++ cast does.
 QString UnitsOf(const QString& amount) {
-    return u"CAST(trunc(LEAST(GREATEST((%1) * 10000 + (CASE WHEN (%1) < 0 THEN -0.5 ELSE 0.5 END), "
-           "-9223372036854775808), 9223372036854774784)) AS BIGINT)"_s.arg(amount);
+    // LEAST and GREATEST pass over a null: a null amount is kept null first.
+    return u"(CASE WHEN (%1) IS NULL THEN NULL ELSE CAST(trunc(LEAST(GREATEST((%1) * 10000 + (CASE WHEN "
+           "(%1) < 0 THEN -0.5 ELSE 0.5 END), -9223372036854775808), 9223372036854774784)) AS BIGINT) END)"_s
+               .arg(amount);
+}
+
+// The end of the text literal that starts at i (the index past its closing quote).
+qsizetype PastLiteral(const QString& sql, qsizetype i) {
+    for (++i; i < sql.size(); ++i) {
+        if (sql[i] != u'\'') continue;
+        if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return i;
+}
+
+// The program's statements test a search as "(InStr(column,'text'))", a number where a
+// condition stands: this engine takes no number for a condition, so it becomes "… <> 0".
+QString InStrAsCondition(const QString& sql) {
+    static const QString call = u"InStr("_s;
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql[i] == u'\'') {
+            const qsizetype end = PastLiteral(sql, i);
+            out += sql.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        out += sql[i];
+        if (sql[i] != u'(') {
+            ++i;
+            continue;
+        }
+        ++i;
+        qsizetype at = i;
+        while (at < sql.size() && sql[at].isSpace())
+            ++at;
+        if (sql.mid(at, call.size()).compare(call, Qt::CaseInsensitive) != 0) continue;
+        // The call's own closing parenthesis, past any literal among its arguments.
+        qsizetype j = at + call.size();
+        int depth = 1;
+        while (j < sql.size() && depth > 0) {
+            if (sql[j] == u'\'') {
+                j = PastLiteral(sql, j);
+                continue;
+            }
+            if (sql[j] == u'(') ++depth;
+            if (sql[j] == u')') --depth;
+            ++j;
+        }
+        qsizetype next = j;
+        while (next < sql.size() && sql[next].isSpace())
+            ++next;
+        if (depth != 0 || next >= sql.size() || sql[next] != u')') continue;
+        out += sql.mid(i, j - i) + u" <> 0"_s;
+        i = j;
+    }
+    return out;
 }
 
 bool CopyRefused(CopyFailure* failure, int code) {
@@ -109,7 +170,9 @@ public:
     bool RegisterFunctions(const QSqlDatabase&) const override { return true; }
     QString BeginWrite() const override { return u"BEGIN"_s; }
 
-    QString Translate(const QString& programSql) const override { return TranslateProgramSql(programSql); }
+    QString Translate(const QString& programSql) const override {
+        return InStrAsCondition(TranslateProgramSql(programSql));
+    }
     QString DateLiteral(const QDate& date) const override {
         return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
     }
@@ -136,8 +199,10 @@ public:
         return u"CAST(Sum(%1) AS BIGINT)"_s.arg(UnitsOf(amount));
     }
     QString UnitsToCents(const QString& units) const override {
-        // Integer division goes toward zero.
-        return u"(CASE WHEN (%1) < 0 THEN ((%1) - 50) / 100 ELSE ((%1) + 50) / 100 END)"_s.arg(units);
+        // Integer division goes toward zero; a sum of integers is a numeric here, made an integer
+        // again first.
+        const QString whole = u"CAST((%1) AS BIGINT)"_s.arg(units);
+        return u"(CASE WHEN %1 < 0 THEN (%1 - 50) / 100 ELSE (%1 + 50) / 100 END)"_s.arg(whole);
     }
     QString TableListStatement() const override {
         return u"SELECT table_name AS name FROM information_schema.tables WHERE table_schema = "

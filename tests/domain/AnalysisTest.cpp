@@ -140,7 +140,7 @@ protected:
             "VALUES (2, '', ?, ?, '2024-03-01', (SELECT Max(BillIndex) FROM Bill))"_s,
             {sum, sum});
     }
-    static QString Kept() { return BillQuerySelect(SqliteDialect()) + u" Where (BillIndex > 1)"_s; }
+    QString Kept() const { return BillQuerySelect(db.SqlDialect()) + u" Where (BillIndex > 1)"_s; }
     // The list as the page shows it, in one of its orders.
     std::shared_ptr<RowSource> List(BillListOrder order) {
         Result<ListRows> list = OpenBillList(db, Kept(), {}, order);
