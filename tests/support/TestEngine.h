@@ -164,3 +164,9 @@ private:
     do {                                                                                                     \
         if (::tevtest::OnServer()) GTEST_SKIP() << "on the server: " << (why);                               \
     } while (0)
+
+// Skips a test that is only about the server when the tests run on the file.
+#define TEV_SKIP_ON_FILE(why)                                                                                \
+    do {                                                                                                     \
+        if (!::tevtest::OnServer()) GTEST_SKIP() << "on the file: " << (why);                                \
+    } while (0)
