@@ -140,8 +140,10 @@ QString EngineText(const QSqlError& e) {
 
 // An empty text box gives a null QString, which the driver would bind as NULL; the
 // system's text columns hold empty text instead.
+// Flags are integer columns: a yes or no is stored as 1 or 0 on every engine.
 QVariant Bindable(const QVariant& v) {
     if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+    if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? 1 : 0);
     return v;
 }
 
@@ -164,7 +166,7 @@ bool Database::Fail(const QString& error, DbError kind) {
 }
 
 bool Database::Fail(const QSqlError& error) {
-    return Fail(EngineText(error), m_dialect->ErrorKind(error.nativeErrorCode()));
+    return Fail(EngineText(error), m_dialect->ErrorKindOf(error));
 }
 
 QSqlDatabase Database::Connection() const {
@@ -200,12 +202,13 @@ bool Database::OpenConnection(const QString& path, bool mustExist, bool readOnly
     m_path = path;
     m_error.clear();
     m_errorKind = DbError::None;
-    const QFileInfo info(path);
-    if (mustExist && !info.isFile()) return Fail(u"数据库文件不存在：%1"_s.arg(path), DbError::NotFound);
-    if (!mustExist && info.exists()) return Fail(u"文件已经存在：%1"_s.arg(path), DbError::Other);
+    if (m_dialect->IsEmbedded()) {
+        const QFileInfo info(path);
+        if (mustExist && !info.isFile()) return Fail(u"数据库文件不存在：%1"_s.arg(path), DbError::NotFound);
+        if (!mustExist && info.exists()) return Fail(u"文件已经存在：%1"_s.arg(path), DbError::Other);
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(m_dialect->ConnectOptions(mustExist, readOnly, m_busyTimeout));
+    m_dialect->SetUpConnection(db, path, mustExist, readOnly, m_busyTimeout);
     if (!db.open()) {
         const QSqlError err = db.lastError();
         Close();
@@ -238,7 +241,7 @@ bool Database::CheckWritable(int version) {
     const QSqlError err = q.lastError();
     q.exec(u"ROLLBACK"_s);
     if (ok) return true;
-    const DbError kind = m_dialect->ErrorKind(err.nativeErrorCode());
+    const DbError kind = m_dialect->ErrorKindOf(err);
     if (kind == DbError::Busy || kind == DbError::DiskFull) return true;
     LogEngineError(u"写入 %1"_s.arg(m_path), EngineText(err));
     const QString file = QDir::toNativeSeparators(m_path);
@@ -258,7 +261,7 @@ bool Database::CheckWritable(int version) {
 bool Database::Open(const QString& path, OpenFor purpose) {
     const bool reading = purpose == OpenFor::Reading;
     if (!OpenConnection(path, true, reading)) {
-        if (m_errorKind == DbError::NotFound) return false;
+        if (m_errorKind == DbError::NotFound && m_dialect->IsEmbedded()) return false;
         LogEngineError(u"打开 %1"_s.arg(path), m_error);
         const DbError kind = m_errorKind;
         return Fail(u"数据库文件无法打开：%1"_s.arg(ReasonText(kind)), kind);
@@ -267,7 +270,7 @@ bool Database::Open(const QString& path, OpenFor purpose) {
     // The first read of the file tells a database from any other file.
     if (!q.exec(m_dialect->ReadApplicationId()) || !q.next()) {
         const QSqlError err = q.lastError();
-        DbError kind = m_dialect->ErrorKind(err.nativeErrorCode());
+        DbError kind = m_dialect->ErrorKindOf(err);
         if (kind == DbError::None || kind == DbError::Other) kind = DbError::NotADatabase;
         LogEngineError(u"打开 %1"_s.arg(path), EngineText(err));
         Close();
@@ -304,7 +307,8 @@ bool Database::Open(const QString& path, OpenFor purpose) {
         Close();
         return Fail(u"数据库文件无法打开：%1"_s.arg(ReasonText(kind)), kind);
     }
-    if (!reading && !CheckWritable(version)) {
+    // A server answers for its own storage: its refusals come with the saves.
+    if (!reading && m_dialect->IsEmbedded() && !CheckWritable(version)) {
         const QString error = m_error;
         const DbError kind = m_errorKind;
         Close();
@@ -327,8 +331,24 @@ QString Database::VersionRefusal(int version, DbError* kind) {
 }
 
 bool Database::CreateNew(const QString& path) {
-    if (!OpenConnection(path, false)) return false;
+    const bool embedded = m_dialect->IsEmbedded();
+    // A server's database is made by its administrator; the program takes it only while it
+    // holds nothing.
+    if (!OpenConnection(path, !embedded)) return false;
     QSqlQuery q(Connection());
+    if (!embedded) {
+        if (!q.exec(m_dialect->TableListStatement())) {
+            const QSqlError err = q.lastError();
+            Close();
+            return Fail(err);
+        }
+        const bool holdsTables = q.next();
+        q.finish();
+        if (holdsTables) {
+            Close();
+            return Fail(u"数据库不是空的"_s, DbError::Other);
+        }
+    }
     if (!q.exec(m_dialect->WriteApplicationId(ApplicationId)) ||
         !q.exec(m_dialect->WriteSchemaVersion(BaseSchemaVersion))) {
         const QSqlError err = q.lastError();
@@ -342,11 +362,17 @@ bool Database::Query(const QString& sql, const QVariantList& args, ResultSet* ou
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) return Fail(q.lastError());
-    for (int i = 0; i < args.size(); ++i)
-        q.bindValue(i, Bindable(args[i]));
+    // A statement without values runs as it is: a server prepares only queries and changes of
+    // rows, never a change of the schema.
     NoteStatement();
-    if (!q.exec()) return Fail(q.lastError());
+    if (args.isEmpty()) {
+        if (!q.exec(sql)) return Fail(q.lastError());
+    } else {
+        if (!q.prepare(sql)) return Fail(q.lastError());
+        for (int i = 0; i < args.size(); ++i)
+            q.bindValue(i, Bindable(args[i]));
+        if (!q.exec()) return Fail(q.lastError());
+    }
     if (affected) *affected = q.numRowsAffected();
     if (out) {
         *out = ResultSet();
@@ -387,9 +413,10 @@ qint64 Database::Insert(const QString& table, const FieldValues& values) {
         marks << u"?"_s;
         args << value;
     }
-    const QString sql = cols.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)
-                                       : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, cols.join(u", "_s),
-                                                                                  marks.join(u", "_s));
+    const QString sql = (cols.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)
+                                        : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, cols.join(u", "_s),
+                                                                                   marks.join(u", "_s))) +
+                        m_dialect->InsertReturningKey();
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen), -1;
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) return Fail(q.lastError()), -1;
@@ -397,7 +424,8 @@ qint64 Database::Insert(const QString& table, const FieldValues& values) {
         q.bindValue(i, Bindable(args[i]));
     NoteStatement();
     if (!q.exec()) return Fail(q.lastError()), -1;
-    return q.lastInsertId().toLongLong();
+    if (m_dialect->InsertReturningKey().isEmpty()) return q.lastInsertId().toLongLong();
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 int Database::Update(const QString& table, const FieldValues& values, const QString& where,

@@ -1,8 +1,14 @@
 #include "data/Dialect.h"
 
+#include <QSqlError>
+
 using namespace Qt::StringLiterals;
 
 namespace tev {
+
+DbError Dialect::ErrorKindOf(const QSqlError& error) const {
+    return ErrorKind(error.nativeErrorCode());
+}
 
 QString Dialect::SchemaText(const QString& text) const {
     static const struct {

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace tev {
 
@@ -26,15 +27,23 @@ class Dialect {
 public:
     virtual ~Dialect() = default;
 
-    // The Qt SQL driver and the connection options (mustExist: never create the file;
-    // readOnly: never write to it; busyTimeout: how long to wait for another's lock, in ms).
+    // The Qt SQL driver, and what a connection of it is told before it opens: the database at
+    // target (a file's path for an embedded engine; "host=… port=… dbname=… user=…
+    // [password=…]" for a server), mustExist: never create a file; readOnly: never write to
+    // it; busyTimeout: how long to wait for another's lock, in ms.
     virtual QString DriverName() const = 0;
-    virtual QString ConnectOptions(bool mustExist, bool readOnly, int busyTimeout) const = 0;
+    virtual void SetUpConnection(QSqlDatabase& connection, const QString& target, bool mustExist,
+                                 bool readOnly, int busyTimeout) const = 0;
+    // Whether the database is a file the program opens itself (its existence, its folder's
+    // permissions, a read-only open and a copy of the file mean something), rather than one
+    // kept by a server the program connects to.
+    virtual bool IsEmbedded() const = 0;
     // Run after every open: durability and locking settings.
     virtual QStringList SessionStatements() const = 0;
     // Sets how long a statement waits for another connection's lock, in milliseconds.
     virtual QString BusyTimeoutStatement(int milliseconds) const = 0;
-    // Adds the program's functions and collations to an open connection.
+    // Adds the program's functions and collations to an open connection (an engine that keeps
+    // them in the database itself creates them with the schema: SchemaPreamble).
     virtual bool RegisterFunctions(const QSqlDatabase& connection) const = 0;
     // The statement that starts a writing transaction (taking the write lock at once).
     virtual QString BeginWrite() const = 0;
@@ -67,6 +76,9 @@ public:
     // What a failure the engine reported means for the user, from the engine's own code for
     // it (as the driver gives it).
     virtual DbError ErrorKind(const QString& engineCode) const = 0;
+    // The same from the driver's whole report, for failures that come without a code (a
+    // connection refused before any statement ran).
+    virtual DbError ErrorKindOf(const QSqlError& error) const;
     // The number a failed backup or restore shows for a failure the program found itself (a
     // file that is no database of this program, a damaged one, nothing open): the engine's
     // own number for it, as for the failures the engine reports.
@@ -78,6 +90,15 @@ public:
     // amount of money; text; a name, compared without regard to case (so a unique index on
     // it refuses "ABC" beside "abc").
     enum class Column { Identity, Key, Integer, Units, Amount, Text, Name };
+    // What the schema needs before its first table: collations and the program's functions
+    // for an engine that keeps them in the database.
+    virtual QStringList SchemaPreamble() const = 0;
+    // After rows were written with keys of their own into a table whose key column is an
+    // Identity: the statements that make the next counted key follow the highest one there.
+    virtual QStringList ResetIdentity(const QString& table, const QString& column) const = 0;
+    // What follows an INSERT so that it returns the new row with its key as the first column;
+    // empty when the driver reports the new key itself.
+    virtual QString InsertReturningKey() const = 0;
     virtual QString ColumnType(Column column) const = 0;
     // What follows the column list of a table that is only ever reached by its key.
     virtual QString KeyedTableOptions() const = 0;
@@ -99,7 +120,9 @@ public:
     virtual QStringList CreateTrigger(const Trigger& trigger) const = 0;
     virtual QString DropTrigger(const QString& name, const QString& table) const = 0;
 
-    // The file's stamp: which program made it, and the version of its schema.
+    // The file's stamp: which program made it, and the version of its schema. Writing the
+    // program's stamp is the first write to a new database; reading it on a database without
+    // one fails.
     virtual QString ReadApplicationId() const = 0;
     virtual QString WriteApplicationId(int id) const = 0;
     virtual QString ReadSchemaVersion() const = 0;
@@ -111,7 +134,9 @@ public:
     virtual bool CheckIntact(Database& db, QString* problem) const = 0;
 };
 
-// The engine the program runs on.
+// The engine the program runs on: one file.
 const Dialect& SqliteDialect();
+// A database on a PostgreSQL server.
+const Dialect& PostgresDialect();
 
 } // namespace tev

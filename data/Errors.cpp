@@ -38,6 +38,8 @@ QString ReasonText(DbError error) {
         return u"数据库版本过旧，本程序无法升级"_s;
     case DbError::NotOpen:
         return u"数据库没有打开"_s;
+    case DbError::ServerAway:
+        return u"无法连接数据库服务器"_s;
     case DbError::Other:
         break;
     }

@@ -18,6 +18,7 @@ enum class DbError {
     TooNew,       // a database of a newer program
     TooOld,       // a database of a version this program cannot upgrade
     NotOpen,      // no database is open
+    ServerAway,   // the database server cannot be reached
     Other,
 };
 

@@ -133,6 +133,8 @@ QStringList MissingTables(Database& db) {
 bool CreateSchema(Database& db) {
     // The first schema, then every step since: a new file and an upgraded one are alike.
     return db.Transaction([&] {
+        for (const QString& sql : db.SqlDialect().SchemaPreamble())
+            if (!db.Query(sql, {})) return false;
         for (const char* sql : kTables)
             if (!db.Query(db.SqlDialect().SchemaText(QString::fromUtf8(sql)), {})) return false;
         for (const char* sql : kIndexes)
@@ -180,6 +182,15 @@ bool FillShippedRows(Database& db) {
         for (const auto& [type, value] : options)
             if (db.Insert(u"Parameter"_s, {{u"ParameterType"_s, type}, {u"ParameterValue"_s, value}}) < 0)
                 return false;
+
+        // The reserved rows were given their keys: the next new row counts on from them.
+        const QPair<QString, QString> counted[] = {{u"Customer"_s, u"CustomerIndex"_s},
+                                                   {u"Bill"_s, u"BillIndex"_s},
+                                                   {u"MoneyTable"_s, u"MoneyIndex"_s},
+                                                   {u"Account"_s, u"AccountIndex"_s}};
+        for (const auto& [table, column] : counted)
+            for (const QString& sql : db.SqlDialect().ResetIdentity(table, column))
+                if (!db.Query(sql, {})) return false;
         return true;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "data/Backup.h"
 #include "data/Database.h"
+#include "data/ProgramSql.h"
 #include "rules/PublicFunction.h"
 
 #include <QCollator>
@@ -22,78 +23,6 @@ using namespace Qt::StringLiterals;
 namespace tev {
 
 namespace {
-
-// "#2024-3-5#" or "#2024-3-5 8:05:00#" → ISO text that compares correctly with stored dates.
-QString IsoFromJetLiteral(const QString& inner) {
-    const QString trimmed = inner.trimmed();
-    const QStringList formats = {u"yyyy-M-d H:m:s"_s, u"yyyy-M-d H:m"_s, u"yyyy-M-d"_s,
-                                 u"yyyy/M/d H:m:s"_s, u"yyyy/M/d"_s,     u"M/d/yyyy"_s};
-    for (const QString& f : formats) {
-        const QDateTime dt = QDateTime::fromString(trimmed, f);
-        if (dt.isValid()) {
-            if (f.contains(u'H')) return dt.toString(u"yyyy-MM-dd HH:mm:ss"_s);
-            return dt.date().toString(u"yyyy-MM-dd"_s);
-        }
-        const QDate d = QDate::fromString(trimmed, f);
-        if (d.isValid()) return d.toString(u"yyyy-MM-dd"_s);
-    }
-    return trimmed; // not a date we know: left as text, the comparison will simply not match
-}
-
-bool IsWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-QString TranslateJet(const QString& jetSql) {
-    QString out;
-    out.reserve(jetSql.size() + 16);
-    const qsizetype n = jetSql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = jetSql[i];
-        if (c == u'\'') { // copy a text literal unchanged, with its doubled quotes
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (jetSql[j] == u'\'') {
-                    if (j + 1 < n && jetSql[j + 1] == u'\'') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += jetSql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'#') {
-            const qsizetype end = jetSql.indexOf(u'#', i + 1);
-            if (end > i) {
-                out += u'\'' + IsoFromJetLiteral(jetSql.mid(i + 1, end - i - 1)) + u'\'';
-                i = end + 1;
-                continue;
-            }
-        }
-        if (c.isLetter() && (i == 0 || !IsWordChar(jetSql[i - 1]))) {
-            qsizetype j = i;
-            while (j < n && IsWordChar(jetSql[j]))
-                ++j;
-            const QString word = jetSql.mid(i, j - i);
-            if (word.compare(u"True"_s, Qt::CaseInsensitive) == 0)
-                out += u"1"_s;
-            else if (word.compare(u"False"_s, Qt::CaseInsensitive) == 0)
-                out += u"0"_s;
-            else
-                out += word;
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
 
 // Orders Chinese text as a Chinese reader expects (by pinyin); registered on every
 // connection under the name PINYIN. Columns keep NOCASE, so the file stays readable
@@ -213,12 +142,17 @@ bool CopyFailed(CopyFailure* failure, int code, DbError kind) {
 class Sqlite final : public Dialect {
 public:
     QString DriverName() const override { return u"QSQLITE"_s; }
-    QString ConnectOptions(bool mustExist, bool readOnly, int busyTimeout) const override {
+    void SetUpConnection(QSqlDatabase& connection, const QString& target, bool mustExist, bool readOnly,
+                         int busyTimeout) const override {
+        connection.setDatabaseName(target);
         // Never create a file by accident when it must exist.
         const QString wait = u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyTimeout);
-        if (readOnly) return u"QSQLITE_OPEN_READONLY;"_s + wait;
-        return mustExist ? u"QSQLITE_OPEN_READWRITE_NOCREATE;"_s + wait : wait;
+        if (readOnly)
+            connection.setConnectOptions(u"QSQLITE_OPEN_READONLY;"_s + wait);
+        else
+            connection.setConnectOptions(mustExist ? u"QSQLITE_OPEN_READWRITE_NOCREATE;"_s + wait : wait);
     }
+    bool IsEmbedded() const override { return true; }
     QStringList SessionStatements() const override {
         // A rollback journal with full syncs: a crash or power loss leaves either the whole
         // change or none of it, and the database stays one file that backups can copy.
@@ -250,7 +184,7 @@ public:
     }
     QString BeginWrite() const override { return u"BEGIN IMMEDIATE"_s; }
 
-    QString Translate(const QString& programSql) const override { return TranslateJet(programSql); }
+    QString Translate(const QString& programSql) const override { return TranslateProgramSql(programSql); }
     QString DateLiteral(const QDate& date) const override {
         return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
     }
@@ -318,6 +252,11 @@ public:
         return {};
     }
     QString KeyedTableOptions() const override { return u" WITHOUT ROWID"_s; }
+    // The functions and the collation live on the connection (RegisterFunctions), and a key
+    // given by hand moves the engine's count on by itself.
+    QStringList SchemaPreamble() const override { return {}; }
+    QStringList ResetIdentity(const QString&, const QString&) const override { return {}; }
+    QString InsertReturningKey() const override { return {}; }
     QStringList CreateTrigger(const Trigger& t) const override {
         QString sql = u"CREATE TRIGGER %1 AFTER %2 ON %3 "_s.arg(t.name, t.event, t.table);
         if (!t.when.isEmpty()) sql += u"WHEN %1 "_s.arg(t.when);

@@ -157,7 +157,8 @@ Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
         "Select MoneyAccount, Units From AccountMonth Where MonthStart < '%1' "
         "Union All Select MoneyAccount, Coalesce(%3, 0) From MoneyTable "
         "Where (MoneyCreateTime >= '%1') And (MoneyCreateTime <= %2) And (MoneyAccount Is Not Null)) "
-        "Group By MoneyAccount"_s.arg(month, SqlDate(date), db.SqlDialect().AmountUnits(u"MoneySum"_s));
+        "As Parts Group By MoneyAccount"_s.arg(month, SqlDate(date),
+                                               db.SqlDialect().AmountUnits(u"MoneySum"_s));
     ResultSet rs;
     if (!db.Select(statement, rs)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
     QHash<qint64, qint64> units;

@@ -232,7 +232,7 @@ ListStatements AnyList(const Dialect& dialect, const QString& statement, const Q
                        const QStringList& sums) {
     const QString reversed = ReversedOrder(order);
     const Dialect* const d = &dialect;
-    return {u"Select %1 From (%2)"_s.arg(SumList(dialect, sums), statement),
+    return {u"Select %1 From (%2) As Listed"_s.arg(SumList(dialect, sums), statement),
             [d, statement, order](int offset, int limit) {
                 return statement + order + d->LimitOffset(limit, offset);
             },

@@ -4,6 +4,9 @@
 #include "tests/domain/BusinessRows.h"
 
 #include "domain/Accounts.h"
+#include "rules/PublicFunction.h"
+
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +27,14 @@ TEST_F(AccountsTest, DeleteFailingPartWayLeavesEveryTableAsItWas) {
         AddVoucher(u"甲"_s, i * 100.0, QDate(2024, 3, i), bank);
     AddVoucher(u"甲"_s, 40, QDate(2024, 3, 1), cash);
 
-    Sql(u"CREATE TRIGGER keep BEFORE DELETE ON MoneyTable BEGIN SELECT RAISE(ABORT, 'x'); END"_s);
+    RefuseChanges(u"keep"_s, u"BEFORE DELETE"_s, u"MoneyTable"_s);
     const QString before = Everything();
     const Outcome failed = DeleteAccountWithVouchers(db, bank);
     EXPECT_EQ(failed.kind, Outcome::Failed);
     EXPECT_EQ(failed.message, u"数据删除失败"_s);
     EXPECT_EQ(Everything(), before);
 
-    Sql(u"DROP TRIGGER keep"_s);
+    AllowChanges(u"keep"_s, u"MoneyTable"_s);
     ASSERT_TRUE(DeleteAccountWithVouchers(db, bank));
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Account WHERE AccountIndex = ?"_s, {bank}).toInt(), 0);
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyAccount = ?"_s, {bank}).toInt(), 0);
@@ -66,13 +69,27 @@ TEST_F(AccountsTest, BalancesFromTheMonthlyTotalsAreThoseOfThePlainSums) {
     Sql(u"DELETE FROM MoneyTable WHERE MoneySum = 500"_s);
     Sql(u"UPDATE MoneyTable SET MoneyUser = '丙' WHERE MoneySum = -50"_s); // not a figure
 
-    EXPECT_EQ(Scalar(u"SELECT group_concat(MoneyAccount || ':' || MonthStart || ':' || Units, ' ') FROM "
-                     "(SELECT * FROM AccountMonth WHERE Units <> 0 ORDER BY 1, 2)"_s)
-                  .toString(),
-              Scalar(u"SELECT group_concat(a || ':' || m || ':' || u, ' ') FROM (SELECT MoneyAccount a, "
-                     "substr(MoneyCreateTime, 1, 7) m, Sum(CAST(round(MoneySum * 10000) AS INTEGER)) u FROM "
-                     "MoneyTable WHERE MoneyAccount > 1 GROUP BY 1, 2 HAVING u <> 0 ORDER BY 1, 2)"_s)
-                  .toString());
+    // The kept totals, and the same counted here from the vouchers themselves.
+    QStringList kept;
+    ResultSet rs;
+    ASSERT_TRUE(db.Query(u"SELECT MoneyAccount, MonthStart, Units FROM AccountMonth WHERE Units <> 0 "
+                         "ORDER BY 1, 2"_s,
+                         {}, &rs));
+    for (rs.First(); !rs.Eof(); rs.Next())
+        kept << u"%1:%2:%3"_s.arg(rs.AsInteger(u"MoneyAccount"_s))
+                    .arg(rs.AsString(u"MonthStart"_s))
+                    .arg(rs.AsInteger(u"Units"_s));
+    QMap<QPair<qint64, QString>, qint64> counted;
+    ASSERT_TRUE(db.Query(
+        u"SELECT MoneyAccount, MoneyCreateTime, MoneySum FROM MoneyTable WHERE MoneyAccount > 1"_s, {}, &rs));
+    for (rs.First(); !rs.Eof(); rs.Next())
+        counted[{rs.AsInteger(u"MoneyAccount"_s), rs.AsString(u"MoneyCreateTime"_s).left(7)}] +=
+            AmountUnits(rs.AsFloat(u"MoneySum"_s));
+    QStringList fromVouchers;
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+        if (it.value() != 0)
+            fromVouchers << u"%1:%2:%3"_s.arg(it.key().first).arg(it.key().second).arg(it.value());
+    EXPECT_EQ(kept, fromVouchers);
     for (const QDate working :
          {QDate(2023, 12, 31), QDate(2024, 1, 1), QDate(2024, 1, 31), QDate(2024, 2, 15), QDate(2024, 3, 1),
           QDate(2024, 3, 31), QDate(2024, 4, 1), QDate(2025, 1, 1)}) {

@@ -141,7 +141,7 @@ protected:
             "VALUES (2, '', ?, ?, '2024-03-01', (SELECT Max(BillIndex) FROM Bill))"_s,
             {sum, sum});
     }
-    static QString Kept() { return BillQueryStatement(SqliteDialect(), {}, {}); }
+    QString Kept() const { return BillQueryStatement(db.SqlDialect(), {}, {}); }
     // The list as the page shows it, in one of its orders.
     std::shared_ptr<RowSource> List(BillListOrder order) {
         Result<ListRows> list = OpenBillList(db, {ListRequest::BillSearch{}}, {}, order);

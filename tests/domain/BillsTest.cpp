@@ -190,14 +190,14 @@ TEST_F(BillsTest, AbandonedBillGoesWithEveryVoucherNamingItAndNothingElse) {
     EXPECT_EQ(VouchersGoingWithBill(db, other).value, 1);
 
     // Failing half-way, after the vouchers' delete: nothing goes.
-    Sql(u"CREATE TRIGGER t BEFORE DELETE ON Bill BEGIN SELECT RAISE(ABORT,'x'); END"_s);
+    RefuseChanges(u"t"_s, u"BEFORE DELETE"_s, u"Bill"_s);
     const QString before = Everything();
     const Outcome failed = UndoAbandonedBill(db, abandoned);
     EXPECT_TRUE(failed.IsFailure());
     EXPECT_EQ(failed.message, u"数据删除失败"_s);
     EXPECT_EQ(Everything(), before);
 
-    Sql(u"DROP TRIGGER t"_s);
+    AllowChanges(u"t"_s, u"Bill"_s);
     ASSERT_TRUE(UndoAbandonedBill(db, abandoned));
     EXPECT_TRUE(BillField(abandoned, u"BillIndex"_s).isNull());
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyBill = ?"_s, {abandoned}).toInt(), 0);

@@ -12,7 +12,12 @@ class BusinessRows : public DomainFixture {
 protected:
     // The columns are NOT NULL: a null text is stored as empty text.
     static QString Text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
-    qint64 LastKey() { return Scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
+    // The key the engine counted for the row inserted last.
+    qint64 LastKey() {
+        return Scalar(OnServer() ? QStringLiteral("SELECT lastval()")
+                                 : QStringLiteral("SELECT last_insert_rowid()"))
+            .toLongLong();
+    }
 
     qint64 AddCustomer(const QString& name, double owe = 0, const QString& man = {}) {
         Sql(QStringLiteral("INSERT INTO Customer (CustomerName, CustomerOwe, CustomerMan) VALUES (?, ?, ?)"),

@@ -143,6 +143,7 @@ TEST_F(CustomersTest, SetBasedListMatchesTheJoinStatement) {
 }
 
 TEST_F(CustomersTest, SumsAndPeriodTestUseTheCoveringIndexes) {
+    TEV_SKIP_ON_SERVER("the plans asked for are the file engine's (EXPLAIN QUERY PLAN)");
     CustomerSearchInput period;
     period.period = true;
     period.start = QDate(2024, 3, 1);
@@ -184,7 +185,7 @@ TEST_F(CustomersTest, RenameFailingPartWayLeavesEveryTableAsItWas) {
     in.name = u"Zenith"_s;
     in.openingDebt = u"20"_s;
 
-    Sql(u"CREATE TRIGGER refuse BEFORE UPDATE ON MoneyTable BEGIN SELECT RAISE(ABORT, 'x'); END"_s);
+    RefuseChanges(u"refuse"_s, u"BEFORE UPDATE"_s, u"MoneyTable"_s);
     const QString before = Everything();
     const CustomerOutcome failed = ChangeCustomer(db, key, in);
     EXPECT_EQ(failed.kind, Outcome::Failed);
@@ -192,7 +193,7 @@ TEST_F(CustomersTest, RenameFailingPartWayLeavesEveryTableAsItWas) {
     EXPECT_EQ(Everything(), before);
 
     // Without the failure the same change lands whole.
-    Sql(u"DROP TRIGGER refuse"_s);
+    AllowChanges(u"refuse"_s, u"MoneyTable"_s);
     ASSERT_TRUE(ChangeCustomer(db, key, in));
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Bill WHERE BillUser = 'Zenith'"_s).toInt(), 2);
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyUser = 'Zenith'"_s).toInt(), 1);

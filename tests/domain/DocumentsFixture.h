@@ -40,7 +40,7 @@ protected:
     }
     // Makes every change of the number rows fail, as a full disk would half-way through a store.
     void RefuseNumberChanges() {
-        Sql(QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON Setting BEGIN SELECT RAISE(ABORT,'x'); END"));
+        RefuseChanges(QStringLiteral("t"), QStringLiteral("BEFORE UPDATE"), QStringLiteral("Setting"));
     }
 };
 

@@ -324,6 +324,7 @@ TEST_F(FiguresTest, RandomStoresKeepEveryFigureExact) {
 // and the program's vouchers deleted by the other program, leave every total equal to a count
 // of the vouchers themselves.
 TEST_F(FiguresTest, KeptTotalsDoNotDependOnWhoWrites) {
+    TEV_SKIP_ON_SERVER("the other program here writes the file through the engine's own library");
     const qint64 bill = NewBill(kCustomers[0], 1000000, QDate(2024, 3, 1));
     const qint64 account = accounts[0];
     const auto otherInserts = [&](const QString& sum) {

@@ -399,16 +399,14 @@ TEST_F(MonthReportsTest, FailuresOfTheStatementsAndOfThePoolChangeNothing) {
     const Result<QList<CustomerMonthLine>> lines = CustomerMonthFigures(db, {}, kWorking);
     ASSERT_TRUE(lines);
     MonthReportRows rows = CustomerMonthRows(lines.value, QDate(2024, 6, 3));
-    for (const QString& trigger :
-         {u"CREATE TRIGGER refuse BEFORE UPDATE ON PrintReport WHEN NEW.ReportGrid1 = '丙' "
-          "BEGIN SELECT RAISE(ABORT, 'x'); END"_s,
-          u"CREATE TRIGGER refuse BEFORE INSERT ON PrintReport BEGIN SELECT RAISE(ABORT, 'x'); END"_s}) {
-        Sql(trigger);
+    for (const auto& [event, when] : {std::pair{u"BEFORE UPDATE"_s, u"NEW.ReportGrid1 = '丙'"_s},
+                                      std::pair{u"BEFORE INSERT"_s, QString()}}) {
+        RefuseChanges(u"refuse"_s, event, u"PrintReport"_s, when);
         const Outcome failed = StoreMonthReport(db, rows);
         EXPECT_EQ(failed.kind, Outcome::Failed);
         EXPECT_EQ(failed.message, u"数据库打开失败"_s);
         EXPECT_EQ(Pool(), before);
-        Sql(u"DROP TRIGGER refuse"_s);
+        AllowChanges(u"refuse"_s, u"PrintReport"_s);
     }
 
     // A heading row gone is left out; the rest of the report is written.
@@ -426,6 +424,7 @@ protected:
 };
 
 TEST_F(MonthReportsFullDiskTest, AFullDiskLeavesThePoolAsItWasAndTheReportIsStoredOnceThereIsRoom) {
+    TEV_SKIP_ON_SERVER("the full disk is one of the database file's");
     AddCustomer(u"甲"_s, 100);
     ASSERT_TRUE(Report());
     const QString before = Pool();

@@ -17,7 +17,8 @@ class QueryBoundsTest : public tevtest::DocumentsFixture {
 protected:
     QList<qint64> Rows(const QString& statement, const QString& key) {
         ResultSet rs;
-        EXPECT_TRUE(db.Select(statement, rs)) << statement.toStdString();
+        EXPECT_TRUE(db.Select(statement, rs))
+            << statement.toStdString() << ": " << db.LastError().toStdString();
         QList<qint64> keys;
         for (rs.First(); !rs.Eof(); rs.Next())
             keys << rs.AsInteger(key);

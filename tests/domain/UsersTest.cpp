@@ -238,7 +238,7 @@ TEST_F(UsersTest, HandOverMatchesNamesAsTheDatabaseComparesThemAndQuotesSafely) 
 TEST_F(UsersTest, HandOverFailingPartWayLeavesEveryTableAsItWas) {
     const qint64 index = AddSalesman(u"张三"_s);
     AddRecordsOf(u"张三"_s, u"王五"_s);
-    Sql(u"CREATE TRIGGER refuse BEFORE UPDATE ON MoneyTable BEGIN SELECT RAISE(ABORT, 'x'); END"_s);
+    RefuseChanges(u"refuse"_s, u"BEFORE UPDATE"_s, u"MoneyTable"_s);
     const QString before = Everything();
     const Result<SalesmanStored> stored = StoreSalesman(db, Input(index, u"李四"_s), true);
     EXPECT_EQ(stored.kind, Outcome::Failed);
@@ -251,6 +251,7 @@ TEST_F(UsersTest, HandOverFailingPartWayLeavesEveryTableAsItWas) {
 }
 
 TEST_F(UsersTest, HandOverFindsItsRowsThroughTheNameIndexes) {
+    TEV_SKIP_ON_SERVER("the plans asked for are the file engine's (EXPLAIN QUERY PLAN)");
     for (const auto& [table, column, index] :
          {std::tuple{u"Customer"_s, u"CustomerMan"_s, u"CustomerByMan"_s},
           {u"Bill"_s, u"BillMan"_s, u"BillByMan"_s},

@@ -36,7 +36,7 @@ TEST_F(VouchersTest, NewVoucherLandsWithItsNumberOrNotAtAll) {
     EXPECT_EQ(failed.message, u"数据保存失败"_s);
     EXPECT_EQ(Everything(), before);
 
-    Sql(u"DROP TRIGGER t"_s);
+    AllowChanges(u"t"_s, u"Setting"_s);
     ASSERT_TRUE(StoreNewVoucher(db, in));
     ResultSet rs;
     ASSERT_TRUE(db.Query(

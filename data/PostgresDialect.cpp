@@ -1,0 +1,330 @@
+#include "data/Dialect.h"
+
+#include "data/Backup.h"
+#include "data/Database.h"
+#include "data/ProgramSql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+namespace tev {
+
+namespace {
+
+// The collation of the name columns: equal when only the case differs, so that =, a unique
+// index, GROUP BY and DISTINCT treat "ABC" and "abc" as one name.
+const QString kNoCase = u"name_nocase"_s;
+
+// "host=/run/db port=5432 dbname='my db' user=tev" as its keys and values, in libpq's
+// syntax: a value in single quotes may hold spaces, and \ takes the next character as it is.
+QList<QPair<QString, QString>> ConnectionWords(const QString& target) {
+    QList<QPair<QString, QString>> words;
+    const qsizetype n = target.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && target[i].isSpace())
+            ++i;
+        const qsizetype eq = target.indexOf(u'=', i);
+        if (i >= n || eq < 0) break;
+        const QString key = target.mid(i, eq - i).trimmed();
+        i = eq + 1;
+        while (i < n && target[i].isSpace())
+            ++i;
+        QString value;
+        if (i < n && target[i] == u'\'') {
+            for (++i; i < n && target[i] != u'\''; ++i) {
+                if (target[i] == u'\\' && i + 1 < n) ++i;
+                value += target[i];
+            }
+            ++i; // the closing quote
+        } else {
+            for (; i < n && !target[i].isSpace(); ++i) {
+                if (target[i] == u'\\' && i + 1 < n) ++i;
+                value += target[i];
+            }
+        }
+        words.append({key, value});
+    }
+    return words;
+}
+
+// A word of the connection for the driver's options, quoted as libpq reads it.
+QString OptionWord(const QString& key, const QString& value) {
+    QString quoted = value;
+    quoted.replace(u"\\"_s, u"\\\\"_s).replace(u"'"_s, u"\\'"_s);
+    return u"%1='%2'"_s.arg(key, quoted);
+}
+
+// An amount as whole ten-thousandths, halves away from zero, held at the ends of the 64-bit
+// range: the C++ AmountUnits. A double cast to an integer rounds on this engine, so the value
+// is cut toward zero first, as the C++ cast does.
+QString UnitsOf(const QString& amount) {
+    // LEAST and GREATEST pass over a null: a null amount is kept null first.
+    return u"(CASE WHEN (%1) IS NULL THEN NULL ELSE CAST(trunc(LEAST(GREATEST((%1) * 10000 + (CASE WHEN "
+           "(%1) < 0 THEN -0.5 ELSE 0.5 END), -9223372036854775808), 9223372036854774784)) AS BIGINT) END)"_s
+               .arg(amount);
+}
+
+// The end of the text literal that starts at i (the index past its closing quote).
+qsizetype PastLiteral(const QString& sql, qsizetype i) {
+    for (++i; i < sql.size(); ++i) {
+        if (sql[i] != u'\'') continue;
+        if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return i;
+}
+
+// The program's statements test a search as "(InStr(column,'text'))", a number where a
+// condition stands: this engine takes no number for a condition, so it becomes "… <> 0".
+QString InStrAsCondition(const QString& sql) {
+    static const QString call = u"InStr("_s;
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql[i] == u'\'') {
+            const qsizetype end = PastLiteral(sql, i);
+            out += sql.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        out += sql[i];
+        if (sql[i] != u'(') {
+            ++i;
+            continue;
+        }
+        ++i;
+        qsizetype at = i;
+        while (at < sql.size() && sql[at].isSpace())
+            ++at;
+        if (sql.mid(at, call.size()).compare(call, Qt::CaseInsensitive) != 0) continue;
+        // The call's own closing parenthesis, past any literal among its arguments.
+        qsizetype j = at + call.size();
+        int depth = 1;
+        while (j < sql.size() && depth > 0) {
+            if (sql[j] == u'\'') {
+                j = PastLiteral(sql, j);
+                continue;
+            }
+            if (sql[j] == u'(') ++depth;
+            if (sql[j] == u')') --depth;
+            ++j;
+        }
+        qsizetype next = j;
+        while (next < sql.size() && sql[next].isSpace())
+            ++next;
+        if (depth != 0 || next >= sql.size() || sql[next] != u')') continue;
+        out += sql.mid(i, j - i) + u" <> 0"_s;
+        i = j;
+    }
+    return out;
+}
+
+bool CopyRefused(CopyFailure* failure, int code) {
+    if (failure) *failure = {code, DbError::Other, u"服务器数据库的备份尚未支持"_s};
+    return false;
+}
+
+class Postgres final : public Dialect {
+public:
+    QString DriverName() const override { return u"QPSQL"_s; }
+    void SetUpConnection(QSqlDatabase& connection, const QString& target, bool, bool readOnly,
+                         int) const override {
+        QStringList options;
+        bool timeoutGiven = false;
+        for (const auto& [key, value] : ConnectionWords(target)) {
+            if (key == u"host"_s)
+                connection.setHostName(value);
+            else if (key == u"port"_s)
+                connection.setPort(value.toInt());
+            else if (key == u"dbname"_s)
+                connection.setDatabaseName(value);
+            else if (key == u"user"_s)
+                connection.setUserName(value);
+            else if (key == u"password"_s) // none given: libpq reads ~/.pgpass
+                connection.setPassword(value);
+            else {
+                timeoutGiven = timeoutGiven || key == u"connect_timeout"_s;
+                options << OptionWord(key, value);
+            }
+        }
+        // A server that does not answer is reported in a few seconds, not after minutes.
+        if (!timeoutGiven) options << u"connect_timeout=10"_s;
+        if (readOnly) options << u"options='-c default_transaction_read_only=on'"_s;
+        connection.setConnectOptions(options.join(u';'));
+    }
+    bool IsEmbedded() const override { return false; }
+    QStringList SessionStatements() const override {
+        return {u"SET client_encoding = 'UTF8'"_s, u"SET client_min_messages = warning"_s};
+    }
+    QString BusyTimeoutStatement(int milliseconds) const override {
+        return u"SET lock_timeout = %1"_s.arg(milliseconds);
+    }
+    // The functions and collations are made with the schema and live in the database.
+    bool RegisterFunctions(const QSqlDatabase&) const override { return true; }
+    QString BeginWrite() const override { return u"BEGIN"_s; }
+
+    QString Translate(const QString& programSql) const override {
+        return InStrAsCondition(TranslateProgramSql(programSql));
+    }
+    QString DateLiteral(const QDate& date) const override {
+        return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
+    }
+    QString PinyinOrder(const QString& column) const override {
+        return column + u" COLLATE \"zh-Hans-x-icu\""_s;
+    }
+    QString LimitOffset(int limit, int offset) const override {
+        return u" LIMIT %1 OFFSET %2"_s.arg(limit).arg(offset);
+    }
+    QString Upsert(const QString& table, const QString& keyColumn,
+                   const QStringList& columns) const override {
+        QStringList marks, sets;
+        for (const QString& c : columns) {
+            marks << u"?"_s;
+            if (c != keyColumn) sets << u"%1 = excluded.%1"_s.arg(c);
+        }
+        return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5"_s.arg(
+            table, columns.join(u", "_s), marks.join(u", "_s), keyColumn, sets.join(u", "_s));
+    }
+    QString AmountUnits(const QString& amount) const override { return UnitsOf(amount); }
+    QString AmountUnitsSum(const QString& amount) const override {
+        // The sum of integers is a numeric here: back to an integer, so that the division of
+        // UnitsToCents stays an integer one.
+        return u"CAST(Sum(%1) AS BIGINT)"_s.arg(UnitsOf(amount));
+    }
+    QString UnitsToCents(const QString& units) const override {
+        // Integer division goes toward zero; a sum of integers is a numeric here, made an integer
+        // again first.
+        const QString whole = u"CAST((%1) AS BIGINT)"_s.arg(units);
+        return u"(CASE WHEN %1 < 0 THEN (%1 - 50) / 100 ELSE (%1 + 50) / 100 END)"_s.arg(whole);
+    }
+    QString TableListStatement() const override {
+        return u"SELECT table_name AS name FROM information_schema.tables WHERE table_schema = "
+               "current_schema() AND table_type = 'BASE TABLE'"_s;
+    }
+
+    DbError ErrorKind(const QString& code) const override {
+        if (code.isEmpty() || code == u"00000"_s) return DbError::None;
+        if (code == u"40001"_s || code == u"40P01"_s || code == u"55P03"_s || code == u"57014"_s)
+            return DbError::Busy;
+        if (code == u"53100"_s) return DbError::DiskFull;
+        if (code == u"25006"_s) return DbError::ReadOnly;
+        if (code == u"42501"_s || code == u"28000"_s || code == u"28P01"_s) return DbError::NoPermission;
+        if (code == u"3D000"_s) return DbError::NotFound;
+        if (code == u"XX001"_s || code == u"XX002"_s) return DbError::Corrupt;
+        if (code.startsWith(u"08"_s) || code == u"57P01"_s || code == u"57P03"_s) return DbError::ServerAway;
+        return DbError::Other;
+    }
+    DbError ErrorKindOf(const QSqlError& error) const override {
+        if (!error.nativeErrorCode().isEmpty()) return ErrorKind(error.nativeErrorCode());
+        // A connection refused before any statement: libpq gives its reason in words only.
+        const QString text = error.databaseText();
+        if (error.type() == QSqlError::ConnectionError) {
+            if (text.contains(u"authentication failed"_s) || text.contains(u"no password supplied"_s) ||
+                text.contains(u"permission denied"_s) ||
+                (text.contains(u"role \""_s) && text.contains(u"does not exist"_s)))
+                return DbError::NoPermission;
+            if (text.contains(u"database \""_s) && text.contains(u"does not exist"_s))
+                return DbError::NotFound;
+            return DbError::ServerAway;
+        }
+        if (text.contains(u"connection"_s, Qt::CaseInsensitive)) return DbError::ServerAway;
+        return error.isValid() ? DbError::Other : DbError::None;
+    }
+    int FailureNumber(DbError kind) const override {
+        // The program's own numbers, one for each kind: the server has none for these.
+        return 9000 + int(kind);
+    }
+
+    QString ColumnType(Column column) const override {
+        switch (column) {
+        case Column::Identity:
+            return u"BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"_s;
+        case Column::Key:
+            return u"BIGINT PRIMARY KEY"_s;
+        case Column::Integer:
+        case Column::Units:
+            return u"BIGINT"_s;
+        case Column::Amount: // 8 bytes; REAL is 4 here
+            return u"DOUBLE PRECISION"_s;
+        case Column::Text:
+            return u"TEXT"_s;
+        case Column::Name:
+            return u"TEXT COLLATE "_s + kNoCase;
+        }
+        return {};
+    }
+    QString KeyedTableOptions() const override { return {}; }
+    QStringList SchemaPreamble() const override {
+        return {
+            u"CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
+            "deterministic = false)"_s.arg(kNoCase),
+            // The 1-based place of needle in haystack without regard to case, 0 when it is not
+            // there. A search inside text needs a collation that compares character by
+            // character, whatever the column's own.
+            u"CREATE OR REPLACE FUNCTION instr(haystack text, needle text) RETURNS bigint LANGUAGE sql "
+            "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT strpos(lower(haystack COLLATE \"und-x-icu\") "
+            "COLLATE \"C\", lower(needle COLLATE \"und-x-icu\") COLLATE \"C\") $$"_s,
+            // The program's one rounding: at most four places on the value's units, halves away
+            // from zero; beyond what units count, the value as it is.
+            u"CREATE OR REPLACE FUNCTION round(x double precision, places integer) RETURNS double "
+            "precision LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CASE WHEN NOT (abs(x) < "
+            "9e14) THEN x ELSE (SELECT CAST((CASE WHEN r * 2 >= s THEN w + 1 WHEN r * 2 <= -s THEN w - 1 "
+            "ELSE w END) * s AS double precision) / 10000 FROM (SELECT u / s AS w, u % s AS r, s FROM "
+            "(SELECT %1 AS u, CAST((ARRAY[10000, 1000, 100, 10, 1])[LEAST(GREATEST(places, 0), 4) + 1] "
+            "AS BIGINT) AS s) AS units) AS parts) END $$"_s.arg(UnitsOf(u"x"_s)),
+        };
+    }
+    QStringList ResetIdentity(const QString& table, const QString& column) const override {
+        // The sequence's next value is the highest key plus one.
+        return {u"SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce((SELECT max(%3) FROM %1), 0) "
+                "+ 1, false)"_s.arg(table, column.toLower(), column)};
+    }
+    QString InsertReturningKey() const override { return u" RETURNING *"_s; }
+
+    QStringList CreateTrigger(const Trigger& t) const override {
+        const QString body = t.body.join(u"; "_s) + u";"_s;
+        const QString run = t.when.isEmpty() ? body : u"IF %1 THEN %2 END IF;"_s.arg(t.when, body);
+        return {u"CREATE OR REPLACE FUNCTION %1_Run() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 "
+                "RETURN NULL; END $$"_s.arg(t.name, run),
+                u"CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_Run()"_s.arg(
+                    t.name, t.event, t.table)};
+    }
+    QString DropTrigger(const QString& name, const QString& table) const override {
+        return u"DROP TRIGGER IF EXISTS %1 ON %2"_s.arg(name, table);
+    }
+
+    // The stamp is a table of one row, made by the first write of a new database.
+    QString ReadApplicationId() const override { return u"SELECT Application FROM TevranoStamp"_s; }
+    QString WriteApplicationId(int id) const override {
+        return u"CREATE TABLE TevranoStamp AS SELECT CAST(%1 AS BIGINT) AS Application, CAST(0 AS BIGINT) "
+               "AS Version"_s.arg(id);
+    }
+    QString ReadSchemaVersion() const override { return u"SELECT Version FROM TevranoStamp"_s; }
+    QString WriteSchemaVersion(int version) const override {
+        return u"UPDATE TevranoStamp SET Version = %1"_s.arg(version);
+    }
+
+    bool CopyDatabase(const Database&, const QString&, CopyFailure* failure) const override {
+        return CopyRefused(failure, FailureNumber(DbError::Other));
+    }
+    bool CheckIntact(Database&, QString* problem) const override {
+        if (problem) *problem = u"服务器数据库的备份尚未支持"_s;
+        return false;
+    }
+};
+
+} // namespace
+
+const Dialect& PostgresDialect() {
+    static const Postgres dialect;
+    return dialect;
+}
+
+} // namespace tev
