@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -30,7 +32,32 @@ QString SqlDate(const QDate& date) {
 }
 
 namespace {
+
 std::atomic<qint64> g_statements{0};
+
+// The names of a result's columns as the program spells them, for an engine that folds them to
+// lower case: as the statement writes them (its columns and aliases), else as the schema does.
+QStringList ProgramSpelling(const QStringList& folded, const QString& sql) {
+    static const QRegularExpression word(u"[A-Za-z_][A-Za-z0-9_]*"_s);
+    QHash<QString, QString> spelled;
+    for (const QString& name : SchemaColumnNames())
+        spelled.insert(name.toLower(), name);
+    for (const QRegularExpressionMatch& m : word.globalMatch(sql))
+        spelled.insert(m.captured(0).toLower(), m.captured(0));
+    QStringList out;
+    out.reserve(folded.size());
+    for (const QString& name : folded)
+        out << spelled.value(name, name);
+    return out;
+}
+
+// A connection target as messages and the log may show it: a server's password left out.
+QString WithoutPassword(const QString& target) {
+    static const QRegularExpression password(u"\\s*password\\s*=\\s*('([^'\\\\]|\\\\.)*'|\\S*)"_s);
+    QString out = target;
+    return out.remove(password);
+}
+
 } // namespace
 
 qint64 Database::StatementsSent() {
@@ -199,7 +226,8 @@ void Database::SetBusyTimeout(int milliseconds) {
 
 bool Database::OpenConnection(const QString& path, bool mustExist, bool readOnly) {
     Close();
-    m_path = path;
+    // What messages and the log may show: a server's password never.
+    m_path = m_dialect->IsEmbedded() ? path : WithoutPassword(path);
     m_error.clear();
     m_errorKind = DbError::None;
     if (m_dialect->IsEmbedded()) {
@@ -262,7 +290,7 @@ bool Database::Open(const QString& path, OpenFor purpose) {
     const bool reading = purpose == OpenFor::Reading;
     if (!OpenConnection(path, true, reading)) {
         if (m_errorKind == DbError::NotFound && m_dialect->IsEmbedded()) return false;
-        LogEngineError(u"打开 %1"_s.arg(path), m_error);
+        LogEngineError(u"打开 %1"_s.arg(m_path), m_error);
         const DbError kind = m_errorKind;
         return Fail(u"数据库文件无法打开：%1"_s.arg(ReasonText(kind)), kind);
     }
@@ -272,7 +300,7 @@ bool Database::Open(const QString& path, OpenFor purpose) {
         const QSqlError err = q.lastError();
         DbError kind = m_dialect->ErrorKindOf(err);
         if (kind == DbError::None || kind == DbError::Other) kind = DbError::NotADatabase;
-        LogEngineError(u"打开 %1"_s.arg(path), EngineText(err));
+        LogEngineError(u"打开 %1"_s.arg(m_path), EngineText(err));
         Close();
         return Fail(u"数据库文件无法打开：%1"_s.arg(ReasonText(kind)), kind);
     }
@@ -302,7 +330,7 @@ bool Database::Open(const QString& path, OpenFor purpose) {
         return Fail(err, DbError::NotADatabase);
     }
     if (!ApplySettings(reading)) {
-        LogEngineError(u"打开 %1"_s.arg(path), m_error);
+        LogEngineError(u"打开 %1"_s.arg(m_path), m_error);
         const DbError kind = m_errorKind;
         Close();
         return Fail(u"数据库文件无法打开：%1"_s.arg(ReasonText(kind)), kind);
@@ -379,6 +407,7 @@ bool Database::Query(const QString& sql, const QVariantList& args, ResultSet* ou
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
             out->m_columns << rec.fieldName(i);
+        if (m_dialect->FoldsNames()) out->m_columns = ProgramSpelling(out->m_columns, sql);
         const int cols = rec.count();
         while (q.next()) {
             QVector<QVariant> row(cols);

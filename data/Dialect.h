@@ -38,6 +38,9 @@ public:
     // permissions, a read-only open and a copy of the file mean something), rather than one
     // kept by a server the program connects to.
     virtual bool IsEmbedded() const = 0;
+    // Whether the engine gives the names of a result's columns folded to lower case (unquoted
+    // names are case-blind); the connection then gives them back in the program's spelling.
+    virtual bool FoldsNames() const = 0;
     // Run after every open: durability and locking settings.
     virtual QStringList SessionStatements() const = 0;
     // Sets how long a statement waits for another connection's lock, in milliseconds.

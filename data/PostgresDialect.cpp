@@ -159,6 +159,7 @@ public:
         if (readOnly) options << u"options='-c default_transaction_read_only=on'"_s;
         connection.setConnectOptions(options.join(u';'));
     }
+    bool FoldsNames() const override { return true; }
     bool IsEmbedded() const override { return false; }
     QStringList SessionStatements() const override {
         return {u"SET client_encoding = 'UTF8'"_s, u"SET client_min_messages = warning"_s};

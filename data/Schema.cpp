@@ -5,6 +5,7 @@
 #include "data/Migrate.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +117,20 @@ const char* const kIndexes[] = {
 QStringList RequiredTables() {
     return {u"Customer"_s,  u"Bill"_s,    u"MoneyTable"_s,  u"Account"_s,   u"Power"_s,
             u"Parameter"_s, u"Setting"_s, u"PrintReport"_s, u"PrintList"_s, u"PrintBigFont"_s};
+}
+
+const QStringList& SchemaColumnNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        // A column of the first schema is the word before its kind; the steps since add these.
+        static const QRegularExpression column(u"(\\w+) \\{"_s);
+        for (const char* table : kTables)
+            for (const QRegularExpressionMatch& m : column.globalMatch(QString::fromUtf8(table)))
+                out << m.captured(1);
+        out << u"BillGetUnits"_s << u"BillGetCents"_s << u"MonthStart"_s << u"Units"_s;
+        return out;
+    }();
+    return names;
 }
 
 QStringList MissingTables(Database& db) {

@@ -10,6 +10,8 @@ class Database;
 
 // The ten tables every database of this program holds.
 QStringList RequiredTables();
+// Every column name of the current schema, in the program's spelling.
+const QStringList& SchemaColumnNames();
 // Tables of RequiredTables() that the open database lacks (sets LastError on a read failure).
 QStringList MissingTables(Database& db);
 

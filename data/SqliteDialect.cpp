@@ -152,6 +152,7 @@ public:
         else
             connection.setConnectOptions(mustExist ? u"QSQLITE_OPEN_READWRITE_NOCREATE;"_s + wait : wait);
     }
+    bool FoldsNames() const override { return false; }
     bool IsEmbedded() const override { return true; }
     QStringList SessionStatements() const override {
         // A rollback journal with full syncs: a crash or power loss leaves either the whole

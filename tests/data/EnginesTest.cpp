@@ -152,6 +152,10 @@ TEST_F(EnginesTest, ARefusedPasswordAndAMissingDatabaseAreToldApart) {
     EXPECT_FALSE(
         wrong.Open(tevtest::ServerTargetFor(u"postgres"_s, u"tevpassword"_s) + u" password=wrong"_s));
     EXPECT_EQ(wrong.LastErrorKind(), DbError::NoPermission) << wrong.LastError().toStdString();
+    // The password typed is never shown: not in the target messages name, not in the error.
+    EXPECT_FALSE(wrong.Path().contains(u"wrong"_s)) << wrong.Path().toStdString();
+    EXPECT_TRUE(wrong.Path().contains(u"tevpassword"_s)); // the user, named
+    EXPECT_FALSE(wrong.LastError().contains(u"password=wrong"_s));
     Database missing(tev::PostgresDialect());
     EXPECT_FALSE(missing.Open(tevtest::ServerTargetFor(u"no_such_database"_s)));
     EXPECT_EQ(missing.LastErrorKind(), DbError::NotFound) << missing.LastError().toStdString();

@@ -111,12 +111,12 @@ TEST_F(CustomersTest, SetBasedListMatchesTheJoinStatement) {
                 for (int direction : {0, 1}) {
                     CustomerListOptions o{viewer, s, field, direction};
                     ResultSet reference;
-                    ASSERT_TRUE(
-                        db.Select(u"Select Distinct Customer.* From (Customer Left Join Bill on "
-                                  "Customer.CustomerName = Bill.BillUser) Where (CustomerIndex > 1)"_s +
-                                      filter + CustomerSearchFilter(s) +
-                                      CustomerOrderClause(db.SqlDialect(), field, direction),
-                                  reference))
+                    ASSERT_TRUE(db.Select(
+                        u"Select * From (Select Distinct Customer.* From (Customer Left Join Bill on "
+                        "Customer.CustomerName = Bill.BillUser) Where (CustomerIndex > 1)"_s +
+                            filter + CustomerSearchFilter(s) + u") As Listed"_s +
+                            CustomerOrderClause(db.SqlDialect(), field, direction),
+                        reference))
                         << db.LastError().toStdString();
                     QList<qint64> expected;
                     for (reference.First(); !reference.Eof(); reference.Next())

@@ -147,13 +147,13 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
                           stored.value.man == text && stored.value.customerIndex == index));
         BillQueryInput query;
         query.customer = query.remark = query.salesman = query.reason = query.state = text;
-        EXPECT_TRUE(
-            check(Rows(BillQueryStatement(db.SqlDialect(), query, Viewer{Role::Salesman, text})) == 1));
+        EXPECT_TRUE(check(Rows(BillQueryStatement(db.SqlDialect(), query, Viewer{Role::Salesman, text}) +
+                               BillRowGrouping()) == 1));
         query.customer = text.left(text.size() - 1); // a part of the name finds it too
         query.remark = query.salesman = QString();
         query.reason = query.state = kAllItems;
-        EXPECT_TRUE(
-            check(Rows(BillQueryStatement(db.SqlDialect(), query, {})) == Holding(billed, query.customer)));
+        EXPECT_TRUE(check(Rows(BillQueryStatement(db.SqlDialect(), query, {}) + BillRowGrouping()) ==
+                          Holding(billed, query.customer)));
 
         // Renamed, the customer takes its bill along, and its balance follows.
         in.name = text + u"·改"_s;
