@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/Errors.h"
 #include "data/Schema.h"
 #include "data/Statement.h"
 
@@ -66,6 +67,7 @@ bool CopyTable(Database& from, Database& to, const QString& table, TableMoved* m
                 values += rs.Row(i);
             batch->Run(values);
             if (batch->Failed()) {
+                LogEngineError(u"写入表 %1"_s.arg(table), batch->LastError());
                 *problem = u"写入表 %1 失败"_s.arg(table);
                 return false;
             }
@@ -77,6 +79,7 @@ bool CopyTable(Database& from, Database& to, const QString& table, TableMoved* m
                 values += rs.Row(i);
             int affected = 0;
             if (!to.Query(InsertText(table, columns, rs.RecordCount() - r), values, nullptr, &affected)) {
+                LogEngineError(u"写入表 %1"_s.arg(table), to.LastError());
                 *problem = u"写入表 %1 失败"_s.arg(table);
                 return false;
             }
@@ -158,6 +161,14 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
             }
             if (progress) progress(moved);
         }
+        // New records continue after the highest key moved (a table whose keys the program
+        // gives itself has no count to set: the engine passes it by).
+        for (const QString& table : tables)
+            for (const QString& sql : to.SqlDialect().ResetIdentity(table, KeyOf(to, table)))
+                if (!to.Query(sql, {})) {
+                    out.problem = u"无法设置表 %1 的新记录编号"_s.arg(table);
+                    return false;
+                }
         QString difference;
         if (!KeptTotalsHold(to, &difference)) {
             out.problem = difference;

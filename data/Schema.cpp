@@ -210,6 +210,16 @@ bool FillShippedRows(Database& db) {
     });
 }
 
+bool DropAllTables(Database& db) {
+    ResultSet rs;
+    if (!db.Query(db.SqlDialect().TableListStatement(), {}, &rs)) return false;
+    return db.Transaction([&] {
+        for (rs.First(); !rs.Eof(); rs.Next())
+            if (!db.Query(u"DROP TABLE %1"_s.arg(rs.AsString(u"name"_s)), {})) return false;
+        return true;
+    });
+}
+
 bool CreateEmptyDatabase(const QString& path, QString* error) {
     Database db;
     bool ok = db.CreateNew(path) && CreateSchema(db) && FillShippedRows(db);

@@ -22,6 +22,9 @@ bool CreateSchema(Database& db);
 // the "修改" row, the free salesman slots, the four number rows, the heading rows, the
 // capitals row and a few default options.
 bool FillShippedRows(Database& db);
+// Drops every table of the database, in one transaction: a server database that a failed
+// making or moving had begun is empty again, as its administrator gave it.
+bool DropAllTables(Database& db);
 // Creates path as the empty database that ships with the program. Fails if path exists.
 bool CreateEmptyDatabase(const QString& path, QString* error);
 

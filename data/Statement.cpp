@@ -31,6 +31,10 @@ qint64 PreparedStatement::Run(const QVariantList& values) {
         Fail();
         return -1;
     }
+    // An engine whose driver reports no new key gives it as a row, when the statement asks for it
+    // (asking the driver would fail the transaction there).
+    if (!m_dialect->InsertReturningKey().isEmpty())
+        return m_query->next() ? m_query->value(0).toLongLong() : 0;
     return m_query->lastInsertId().toLongLong();
 }
 

@@ -149,6 +149,21 @@ public:
                             QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_serverName, templ)},
                            error);
     }
+    // A database with nothing in it yet, for Database::CreateNew: on the program's own engine the
+    // file's path (not made yet), on the server a new empty database.
+    bool CreateEmpty(const QString& filePath, QString* error) {
+        if (!OnServer()) {
+            m_target = filePath;
+            return true;
+        }
+        static int counter = 0;
+        m_serverName =
+            QStringLiteral("tevempty_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        m_target = ServerTargetFor(m_serverName);
+        return ServerAdmin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverName),
+                            QStringLiteral("CREATE DATABASE %1").arg(m_serverName)},
+                           error);
+    }
     // What Database::Open takes: the file's path, or the server's connection string.
     QString Target() const { return m_target; }
 

@@ -1,9 +1,11 @@
-// Moving a whole database into an empty one: every row with its key, the kept totals counted
-// again by the target and checked, nothing kept when anything is off.
+// Moving a whole database of a file into an empty one of the engine under test: every row with
+// its key, the kept totals counted again by the target and checked, nothing kept when anything
+// is off.
 
 #include "data/Move.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "tests/support/TestEngine.h"
 #include "tools/DemoData.h"
 
 #include <QDate>
@@ -37,16 +39,21 @@ QStringList Rows(Database& db, const QString& statement) {
 class MoveTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const QString missing = tevtest::ServerMissing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(dir.isValid());
         QString error;
         ASSERT_TRUE(CreateEmptyDatabase(dir.filePath(u"from.mdb"_s), &error)) << S(error);
         ASSERT_TRUE(from.Open(dir.filePath(u"from.mdb"_s))) << S(from.LastError());
         ASSERT_TRUE(FillDemoData(from, QDate(2026, 12, 13), &error)) << S(error);
-        ASSERT_TRUE(to.CreateNew(dir.filePath(u"to.mdb"_s))) << S(to.LastError());
+        ASSERT_TRUE(target.CreateEmpty(dir.filePath(u"to.mdb"_s), &error)) << S(error);
+        ASSERT_TRUE(to.CreateNew(target.Target())) << S(to.LastError());
     }
+    void TearDown() override { to.Close(); }
     QTemporaryDir dir;
+    tevtest::FreshDatabase target;
     Database from;
-    Database to;
+    Database to{tevtest::TestDialect()};
 };
 
 TEST_F(MoveTest, EveryRowArrivesWithItsKeyAndTheKeptTotalsAreCountedAgain) {
@@ -89,8 +96,10 @@ TEST_F(MoveTest, ATargetThatAlreadyHoldsTablesIsRefusedAndKeepsNothingNew) {
 }
 
 TEST_F(MoveTest, AKeptTotalThatDiffersFromItsVouchersIsFoundAndNamed) {
+    MoveReport report;
+    ASSERT_TRUE(MoveDatabase(from, to, &report)) << S(report.problem);
     QString difference;
-    ASSERT_TRUE(KeptTotalsHold(from, &difference)) << S(difference);
+    ASSERT_TRUE(KeptTotalsHold(to, &difference)) << S(difference);
     const struct {
         QString change;
         QString words;
@@ -106,13 +115,13 @@ TEST_F(MoveTest, AKeptTotalThatDiffersFromItsVouchersIsFoundAndNamed) {
          u"单据已收款合计"_s},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(from.Transaction([&] {
-            EXPECT_TRUE(from.Query(c.change, {})) << S(from.LastError());
-            EXPECT_FALSE(KeptTotalsHold(from, &difference)) << S(c.change);
+        ASSERT_TRUE(to.Transaction([&] {
+            EXPECT_TRUE(to.Query(c.change, {})) << S(to.LastError());
+            EXPECT_FALSE(KeptTotalsHold(to, &difference)) << S(c.change);
             EXPECT_TRUE(difference.contains(c.words)) << S(difference);
             return false; // undone for the next case
         }) == false);
-        EXPECT_TRUE(KeptTotalsHold(from, &difference)) << S(difference);
+        EXPECT_TRUE(KeptTotalsHold(to, &difference)) << S(difference);
     }
 }
 
