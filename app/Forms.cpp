@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 
 #include "access/AskForm.h"
+#include "access/ConnectionForm.h"
 #include "access/LoginForm.h"
 #include "access/OnlineChatForm.h"
 #include "access/UserForm.h"
@@ -59,6 +60,7 @@ void CreateForms() {
     FormAnalysis = new TFormAnalysis(FormMain);
     FormAccount2 = new TFormAccount2(FormMain);
     FormCustomer3 = new TFormCustomer3(FormMain);
+    FormConnection = new TFormConnection(FormMain);
 
     // The contents of the main window's pages.
     auto* customers =
@@ -110,6 +112,7 @@ void DestroyForms() {
     FormAnalysis = nullptr;
     FormAccount2 = nullptr;
     FormCustomer3 = nullptr;
+    FormConnection = nullptr;
     delete ShareDM;
     ShareDM = nullptr;
 }

@@ -1,13 +1,18 @@
 #include "app/MainForm.h"
 
+#include "access/ConnectionForm.h"
 #include "access/LoginForm.h"
 #include "access/OnlineChatForm.h"
 #include "app/DataLocation.h"
 #include "app/Forms.h"
 #include "app/ShareDM.h"
 #include "customers/CustomerForm3.h"
+#include "data/Dialect.h"
 #include "data/Migrate.h"
+#include "data/Schema.h"
+#include "data/ServerAddress.h"
 #include "domain/Access.h"
+#include "domain/Connection.h"
 #include "domain/Kinds.h"
 #include "domain/MonthReports.h"
 #include "maintenance/SettingsPage.h"
@@ -22,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -280,8 +286,36 @@ void TFormMain::SetWorkingDate(const QDate& date) {
     m_settingDate = false;
 }
 
-bool TFormMain::FormShow() {
+bool TFormMain::OpenData() {
     const QString path = DataDir + u"Tevrano.mdb"_s;
+    DataConnection chosen = ReadDataConnection(IniFileName);
+    // Nothing chosen yet and no file here: where the data is comes first.
+    const bool first = chosen.engine == Engine::Unset && !QFileInfo(path).isFile();
+    if (first) {
+        FormConnection->Connection = chosen;
+        if (TheUi().ShowModal(FormConnection) != QDialog::Accepted) return false;
+        chosen = FormConnection->Connection;
+    }
+    Database& db = ShareDM->ADOConnection1;
+    if (chosen.engine == Engine::Server) {
+        db.UseDialect(PostgresDialect());
+        if (db.Open(ConnectionTarget(chosen.server))) return true;
+        TheUi().Message(this, ServerOpenFailure(chosen.server, db.LastErrorKind(), db.LastError()),
+                        ProgramTitle, MsgIcon::Error);
+        ExitCode = 1;
+        return false;
+    }
+    db.UseDialect(SqliteDialect());
+    if (first && !QFileInfo::exists(path)) {
+        // The embedded file chosen at the first start: the empty database is made for it.
+        QString error;
+        if (!CreateEmptyDatabase(path, &error)) {
+            TheUi().Message(this, u"无法建立数据库文件 %1：%2"_s.arg(QDir::toNativeSeparators(path), error),
+                            ProgramTitle, MsgIcon::Error);
+            ExitCode = 1;
+            return false;
+        }
+    }
     if (!QFileInfo(path).isFile()) {
         TheUi().Message(this, u"数据库文件找不到，请联系Corvina软件有限公司"_s + VendorPhone, ProgramTitle,
                         MsgIcon::Error);
@@ -294,13 +328,19 @@ bool TFormMain::FormShow() {
         ExitCode = 1;
         return false;
     }
-    if (!ShareDM->ADOConnection1.Open(path)) {
+    if (!db.Open(path)) {
         ShareDM->DatabaseLock1.Release();
         // A file that is there but is no database of this program, or of a newer one.
-        TheUi().Message(this, ShareDM->ADOConnection1.LastError(), ProgramTitle);
+        TheUi().Message(this, db.LastError(), ProgramTitle);
         ExitCode = 1;
         return false;
     }
+    return true;
+}
+
+bool TFormMain::FormShow() {
+    ExitCode = 0;
+    if (!OpenData()) return false;
     // A database of an older program is upgraded, after a copy of it was kept beside it.
     QString upgradeError;
     std::optional<ProgressScope> upgrading;
@@ -362,6 +402,7 @@ bool TFormMain::SignIn() {
             Settings->LoadTokenList();
             Settings->LoadStateList();
             Settings->LoadPasswords();
+            Settings->ShowConnection();
         }
         SetLoginFace(u"管理员"_s, u"Res/BlueFish.bmp"_s);
     } else if (role && IsManagement(*role)) {

@@ -35,6 +35,10 @@ public:
     // program must end; ExitCode then tells how (0 after a cancelled sign-in).
     bool FormShow();
     int ExitCode = 0;
+    // Opens the database the settings name (the file in the data folder, or the office's
+    // server), asking where the data is first when nothing is chosen and no file is there.
+    // False, with what was wrong said, when the program must end.
+    bool OpenData();
 
     // Shows the sign-in window and applies the role; false when it was closed without a sign-in.
     bool SignIn();

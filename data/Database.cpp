@@ -181,6 +181,11 @@ Database::Database() : Database(SqliteDialect()) {}
 Database::Database(const Dialect& dialect)
     : m_dialect(&dialect), m_name(u"tevrano-%1"_s.arg(++g_connectionCounter)) {}
 
+void Database::UseDialect(const Dialect& dialect) {
+    Close();
+    m_dialect = &dialect;
+}
+
 Database::~Database() {
     Close();
 }

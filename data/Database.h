@@ -90,6 +90,9 @@ public:
     // every statement, setting and added function of the connection comes from it.
     Database();
     explicit Database(const Dialect& dialect);
+    // The engine of the next open (the program's connection is made before it knows which
+    // database the settings name); closes the connection first.
+    void UseDialect(const Dialect& dialect);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

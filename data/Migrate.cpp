@@ -177,14 +177,18 @@ bool UpgradeDatabase(Database& db, QString* error, QString* keptCopy,
         if (error) *error = refusal;
         return false;
     }
-    // The file as it was stays beside it, checked, whatever happens next.
-    const QString copy = db.Path() + u".v%1.bak"_s.arg(version);
-    CopyFailure failure;
-    if (!BackupDatabase(db, copy, &failure)) {
-        if (error) *error = u"升级数据库前无法保留原文件的副本：%1"_s.arg(failure.reason);
-        return false;
+    // The file as it was stays beside it, checked, whatever happens next. (A server's database
+    // has no file beside it: its steps run in the one transaction below, all or none.)
+    const bool embedded = db.SqlDialect().IsEmbedded();
+    const QString copy = embedded ? db.Path() + u".v%1.bak"_s.arg(version) : QString();
+    if (embedded) {
+        CopyFailure failure;
+        if (!BackupDatabase(db, copy, &failure)) {
+            if (error) *error = u"升级数据库前无法保留原文件的副本：%1"_s.arg(failure.reason);
+            return false;
+        }
+        if (keptCopy) *keptCopy = copy;
     }
-    if (keptCopy) *keptCopy = copy;
     // The copy takes about as long as the steps together.
     tell(40);
     const int steps = int(MigrationSteps().size()) - (version - 1);
@@ -204,7 +208,8 @@ bool UpgradeDatabase(Database& db, QString* error, QString* keptCopy,
         LogEngineError(u"升级数据库"_s, db.LastError());
         const QString reason = ReasonText(db.LastErrorKind());
         if (error)
-            *error = u"数据库升级失败，原文件未改动（副本：%1）"_s.arg(copy) +
+            *error = (embedded ? u"数据库升级失败，原文件未改动（副本：%1）"_s.arg(copy)
+                               : u"数据库升级失败，数据库未改动"_s) +
                      (reason.isEmpty() ? QString() : u"\n"_s + reason);
         return false;
     }

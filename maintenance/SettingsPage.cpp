@@ -1,7 +1,9 @@
 #include "maintenance/SettingsPage.h"
 
 #include "access/AskForm.h"
+#include "access/ConnectionForm.h"
 #include "domain/Access.h"
+#include "domain/Connection.h"
 #include "domain/Lists.h"
 #include "domain/Options.h"
 #include "ui/Forms.h"
@@ -11,6 +13,7 @@
 #include "ui/Ui.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +103,15 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
     connect(ComboBox1, &QComboBox::activated, this, [this] { LoadPasswords(); });
     connect(Button10, &QPushButton::clicked, this, &SettingsContent::Button10Click);
     connect(Button11, &QPushButton::clicked, this, &SettingsContent::Button11Click);
+
+    // Where the data is, below the option lists.
+    GroupBox5 = new QGroupBox(u"数据库连接"_s, sheet);
+    GroupBox5->setObjectName(u"GroupBox5"_s);
+    GroupBox5->setGeometry(16, 476, 638, 56);
+    ConnectionLabel = MakeLabel(u"ConnectionLabel"_s, QString(), GroupBox5, QRect(12, 22, 520, 24));
+    Button15 = MakeButton(u"Button15"_s, u"更改…"_s, GroupBox5, QRect(550, 21, 76, 26));
+    connect(Button15, &QPushButton::clicked, this, &SettingsContent::Button15Click);
+    ShowConnection();
 
     // The four option lists side by side, each with its add, change and delete buttons below.
     GroupBox4 = new QGroupBox(u"参数设置"_s, sheet);
@@ -194,6 +206,28 @@ bool ConfirmPassword(QWidget* parent, const QString& password) {
 }
 
 } // namespace
+
+void SettingsContent::ShowConnection() {
+    const DataConnection c = ReadDataConnection(IniFileName);
+    ConnectionLabel->setText(
+        c.engine == Engine::Server
+            ? u"服务器 %1:%2 上的数据库“%3”（用户 %4）"_s.arg(c.server.host)
+                  .arg(c.server.port)
+                  .arg(c.server.database, c.server.user)
+            : u"本机数据文件：%1"_s.arg(QDir::toNativeSeparators(DataDir + u"Tevrano.mdb"_s)));
+    ConnectionLabel->setToolTip(ConnectionLabel->text());
+}
+
+void SettingsContent::Button15Click() {
+    const DataConnection before = ReadDataConnection(IniFileName);
+    FormConnection->Connection = before;
+    if (TheUi().ShowModal(FormConnection) != QDialog::Accepted) return;
+    ShowConnection();
+    const DataConnection after = ReadDataConnection(IniFileName);
+    if (after.engine != before.engine || (after.engine == Engine::Server && !(after.server == before.server)))
+        TheUi().Message(TheShell().Window(), u"新的数据库连接在重新启动软件后使用。"_s, u"数据库连接"_s,
+                        MsgIcon::Information);
+}
 
 void SettingsContent::Button10Click() {
     const QString password = Edit1->text();

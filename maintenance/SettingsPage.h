@@ -51,6 +51,15 @@ public:
     QPushButton* Button13;
     QPushButton* Button14;
 
+    // Where the data is: the file in the data folder or the office's server (数据库连接).
+    QGroupBox* GroupBox5;
+    QLabel* ConnectionLabel;
+    QPushButton* Button15; // 更改…
+    // Says in ConnectionLabel where the settings put the data.
+    void ShowConnection();
+    // Opens the choice; a change is kept in the settings and used from the next start.
+    void Button15Click();
+
     // Fills Edit1 (the chosen role) and Edit2 from the Power rows; a missing row leaves its field as it is.
     void LoadPasswords();
     void Button10Click();

@@ -21,5 +21,6 @@ TFormBillReport* FormBillReport = nullptr;
 TFormAnalysis* FormAnalysis = nullptr;
 TFormAccount2* FormAccount2 = nullptr;
 TFormCustomer3* FormCustomer3 = nullptr;
+TFormConnection* FormConnection = nullptr;
 
 } // namespace tev

@@ -23,6 +23,7 @@ class TFormBillReport;
 class TFormAnalysis;
 class TFormAccount2;
 class TFormCustomer3;
+class TFormConnection;
 
 extern TFormLogin* FormLogin;
 extern TFormBill* FormBill;
@@ -42,5 +43,6 @@ extern TFormBillReport* FormBillReport;
 extern TFormAnalysis* FormAnalysis;
 extern TFormAccount2* FormAccount2;
 extern TFormCustomer3* FormCustomer3;
+extern TFormConnection* FormConnection;
 
 } // namespace tev

@@ -50,6 +50,8 @@ protected:
 };
 
 TEST_F(SignInTest, MissingDatabaseEndsTheProgramWithTheErrorBox) {
+    // The settings name the file in the data folder, and it is gone.
+    ASSERT_TRUE(IniWriteString(u"Tevrano"_s, u"Engine"_s, u"file"_s, IniFileName));
     QFile::remove(DbPath());
     ui.ExpectMessage(u"数据库文件找不到，请联系Corvina软件有限公司"_s + VendorPhone, ProgramTitle,
                      MsgIcon::Error);
@@ -126,6 +128,7 @@ TEST_F(SignInTest, ACancelledSignInEndsTheProgramWithoutShowingTheMainWindow) {
 TEST_F(SignInTest, TheMissingDatabaseBoxStandsAlone) {
     ShowCounter counter;
     FormMain->installEventFilter(&counter);
+    ASSERT_TRUE(IniWriteString(u"Tevrano"_s, u"Engine"_s, u"file"_s, IniFileName));
     QFile::remove(DbPath());
     ui.ExpectMessage(u"数据库文件找不到，请联系Corvina软件有限公司"_s + VendorPhone, ProgramTitle,
                      MsgIcon::Error);
