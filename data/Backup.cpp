@@ -1,9 +1,15 @@
 #include "data/Backup.h"
 
 #include "data/Dialect.h"
+#include "data/Migrate.h"
+#include "data/Move.h"
+#include "data/Schema.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <system_error>
@@ -96,11 +102,116 @@ bool CopyChecked(const Database& source, const QString& target, CopyFailure* fai
     return ok;
 }
 
+// A server's database copied into a new file of the embedded engine beside target: every table
+// read in one snapshot of the server, the file checked like any backup, then moved over target.
+bool BackupServer(Database& live, const QString& target, CopyFailure* failure) {
+    const QString fresh = FreshNameBeside(target);
+    MoveReport report;
+    bool moved = false;
+    {
+        Database file(SqliteDialect());
+        if (!file.CreateNew(fresh)) {
+            LogEngineError(u"备份到 %1"_s.arg(fresh), file.LastError());
+            RemoveCopy(fresh);
+            return Fail(failure, file.SqlDialect().FailureNumber(file.LastErrorKind()), file.LastErrorKind(),
+                        target);
+        }
+        if (!live.Query(live.SqlDialect().BeginSnapshot(), {})) {
+            file.Close();
+            RemoveCopy(fresh);
+            return Fail(failure, live.SqlDialect().FailureNumber(live.LastErrorKind()), live.LastErrorKind());
+        }
+        moved = MoveDatabase(live, file, &report);
+        live.Query(u"COMMIT"_s, {}); // it only read
+        file.Close();
+    }
+    if (!moved) {
+        LogEngineError(u"备份到 %1"_s.arg(target), report.problem);
+        RemoveCopy(fresh);
+        if (failure)
+            *failure = {live.SqlDialect().FailureNumber(DbError::Other), DbError::Other,
+                        u"数据库备份失败：%1"_s.arg(report.problem)};
+        return false;
+    }
+    bool ok;
+    {
+        Database check;
+        ok = OpenChecked(check, fresh, failure);
+    }
+    ok = ok && MoveOver(fresh, target, failure);
+    if (!ok) RemoveCopy(fresh);
+    return ok;
+}
+
+// The tables of the program on a server, gone so that a restored database takes their place.
+bool DropProgramTables(Database& db) {
+    QStringList tables = RequiredTables();
+    tables << u"AccountMonth"_s;
+    for (const QString& table : tables)
+        if (!db.Query(u"DROP TABLE IF EXISTS %1"_s.arg(table), {})) return false;
+    return true;
+}
+
+// Replaces every table of a server's database by those of the file source, in one transaction,
+// when no other machine is connected; the server's data as it was is first kept in a file
+// beside source.
+bool RestoreServer(Database& live, const QString& source, CopyFailure* failure) {
+    const Dialect& d = live.SqlDialect();
+    ResultSet others;
+    if (!live.Query(d.OtherConnectionsStatement(), {}, &others))
+        return Fail(failure, d.FailureNumber(live.LastErrorKind()), live.LastErrorKind());
+    if (!others.IsEmpty()) {
+        QStringList machines;
+        for (others.First(); !others.Eof(); others.Next())
+            machines << others.AsString(u"machine"_s);
+        if (failure)
+            *failure = {d.FailureNumber(DbError::Busy), DbError::Busy,
+                        u"其他电脑正在使用数据库：%1"_s.arg(machines.join(u"、"_s))};
+        return false;
+    }
+    // The backup, checked, and brought to this program's version on a copy when it is older.
+    QTemporaryDir work;
+    Database candidate;
+    if (!OpenChecked(candidate, source, failure)) return false;
+    if (SchemaVersionOf(candidate) != Database::SchemaVersion) {
+        candidate.Close();
+        const QString copy = work.filePath(u"restore.mdb"_s);
+        QString error;
+        if (!work.isValid() || !QFile::copy(source, copy) ||
+            !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner) || !candidate.Open(copy) ||
+            !UpgradeDatabase(candidate, &error)) {
+            if (failure)
+                *failure = {d.FailureNumber(DbError::Other), DbError::Other,
+                            u"备份文件无法升级：%1"_s.arg(error)};
+            return false;
+        }
+    }
+    // What the server holds now stays recoverable in a file beside the backup.
+    const QString kept = QFileInfo(source).absoluteDir().filePath(u"Tevrano-before-restore.mdb"_s);
+    if (!BackupServer(live, kept, failure)) return false;
+    MoveReport report;
+    const bool ok =
+        live.Transaction([&] { return DropProgramTables(live) && MoveDatabase(candidate, live, &report); });
+    if (!ok) {
+        LogEngineError(u"恢复 %1"_s.arg(source),
+                       report.problem.isEmpty() ? live.LastError() : report.problem);
+        if (failure)
+            *failure = {d.FailureNumber(live.LastErrorKind()), live.LastErrorKind(),
+                        u"数据库恢复失败，服务器上的数据未改动"_s +
+                            (report.problem.isEmpty() ? QString() : u"：%1"_s.arg(report.problem))};
+        return false;
+    }
+    // Nothing read before the restore may go on being shown or written.
+    live.Close();
+    return true;
+}
+
 } // namespace
 
 bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure) {
     if (!live.IsOpen())
         return Fail(failure, live.SqlDialect().FailureNumber(DbError::NotOpen), DbError::NotOpen);
+    if (!live.SqlDialect().IsEmbedded()) return BackupServer(live, target, failure);
     // Renaming a copy over the open file would cut the connection off from its own file.
     if (SameFile(target, live.Path())) {
         if (failure)
@@ -114,6 +225,7 @@ bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure)
 bool RestoreDatabase(Database& live, const QString& source, CopyFailure* failure) {
     if (!live.IsOpen())
         return Fail(failure, live.SqlDialect().FailureNumber(DbError::NotOpen), DbError::NotOpen);
+    if (!live.SqlDialect().IsEmbedded()) return RestoreServer(live, source, failure);
     const QString target = live.Path();
 
     // The whole new database is written and checked beside the live one first.

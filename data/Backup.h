@@ -19,8 +19,10 @@ struct CopyFailure {
 };
 
 // Writes a consistent copy of the open database live to target, replacing a file of that
-// name. The copy is taken through the engine while the connection stays open, so it holds
-// exactly the committed data. Refuses the live database file itself as the target.
+// name. A server's database is written into a file of the embedded engine, read in one snapshot
+// of the server, so a server's backup opens on a single PC and restores onto a server alike. The copy is
+// taken through the engine while the connection stays open, so it holds exactly the committed data. Refuses
+// the live database file itself as the target.
 bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure = nullptr);
 
 // Replaces the database file of live with the database in source. Refuses a source that is
@@ -29,6 +31,9 @@ bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure 
 // replaced database is kept beside it as "<file>.bak". On success live is left closed (its
 // windows must not go on with data read from the replaced file); on failure the database
 // is as it was and live is open again.
+// On a server: refused while another machine is connected ("其他电脑正在使用数据库：…"); the
+// server's data as it was is kept in "Tevrano-before-restore.mdb" beside source; an older
+// backup is upgraded on a copy; every table is replaced in one transaction, all or nothing.
 bool RestoreDatabase(Database& live, const QString& source, CopyFailure* failure = nullptr);
 
 } // namespace tev

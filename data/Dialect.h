@@ -50,6 +50,12 @@ public:
     virtual bool RegisterFunctions(const QSqlDatabase& connection) const = 0;
     // The statement that starts a writing transaction (taking the write lock at once).
     virtual QString BeginWrite() const = 0;
+    // The statement that starts a transaction which reads one committed state of the whole
+    // database however long it runs, while others go on writing (a backup's snapshot).
+    virtual QString BeginSnapshot() const = 0;
+    // The other connections to the database, one per row in column "machine" (the name each
+    // gave); empty text for an engine where the database is one file another copy cannot share.
+    virtual QString OtherConnectionsStatement() const = 0;
 
     // A statement in the program's dialect in the engine's own.
     virtual QString Translate(const QString& programSql) const = 0;

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSysInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +157,8 @@ public:
         }
         // A server that does not answer is reported in a few seconds, not after minutes.
         if (!timeoutGiven) options << u"connect_timeout=10"_s;
+        // The server shows other connections by the machine each comes from.
+        options << OptionWord(u"application_name"_s, QSysInfo::machineHostName());
         if (readOnly) options << u"options='-c default_transaction_read_only=on'"_s;
         connection.setConnectOptions(options.join(u';'));
     }
@@ -170,6 +173,13 @@ public:
     // The functions and collations are made with the schema and live in the database.
     bool RegisterFunctions(const QSqlDatabase&) const override { return true; }
     QString BeginWrite() const override { return u"BEGIN"_s; }
+    QString BeginSnapshot() const override { return u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s; }
+    QString OtherConnectionsStatement() const override {
+        // Every connection names its machine when it signs in (application_name).
+        return u"SELECT DISTINCT coalesce(nullif(application_name, ''), CAST(client_addr AS text), '?') AS "
+               "machine FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+               "AND backend_type = 'client backend' ORDER BY 1"_s;
+    }
 
     QString Translate(const QString& programSql) const override {
         return InStrAsCondition(TranslateProgramSql(programSql));

@@ -184,6 +184,9 @@ public:
         return ok;
     }
     QString BeginWrite() const override { return u"BEGIN IMMEDIATE"_s; }
+    // A reading transaction holds the file's shared lock from its first read to its end.
+    QString BeginSnapshot() const override { return u"BEGIN"_s; }
+    QString OtherConnectionsStatement() const override { return {}; }
 
     QString Translate(const QString& programSql) const override { return TranslateProgramSql(programSql); }
     QString DateLiteral(const QDate& date) const override {
