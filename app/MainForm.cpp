@@ -289,8 +289,9 @@ void TFormMain::SetWorkingDate(const QDate& date) {
 bool TFormMain::OpenData() {
     const QString path = DataDir + u"Tevrano.mdb"_s;
     DataConnection chosen = ReadDataConnection(IniFileName);
-    // Nothing chosen yet and no file here: where the data is comes first.
-    const bool first = chosen.engine == Engine::Unset && !QFileInfo(path).isFile();
+    // Nothing chosen yet and no file here (or only the empty one this start made): where the
+    // data is comes first.
+    const bool first = chosen.engine == Engine::Unset && (!QFileInfo(path).isFile() || FreshDatabaseMade);
     if (first) {
         FormConnection->Connection = chosen;
         if (TheUi().ShowModal(FormConnection) != QDialog::Accepted) return false;

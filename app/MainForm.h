@@ -39,6 +39,9 @@ public:
     // server), asking where the data is first when nothing is chosen and no file is there.
     // False, with what was wrong said, when the program must end.
     bool OpenData();
+    // The start made the empty database in the user's data folder just now (a first start of
+    // the installed program): where the data is may still be asked.
+    bool FreshDatabaseMade = false;
 
     // Shows the sign-in window and applies the role; false when it was closed without a sign-in.
     bool SignIn();

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     tev::SetEngineLog(tev::DataDir + u"Tevrano.log"_s);
 
     tev::CreateForms();
+    tev::FormMain->FreshDatabaseMade = location.createdDatabase;
     int exitCode = 0;
     QTimer::singleShot(0, [&exitCode] {
         if (!tev::StartProgram(exitCode)) QCoreApplication::exit(exitCode);

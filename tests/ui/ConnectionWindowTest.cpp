@@ -57,6 +57,15 @@ TEST_F(ConnectionWindowTest, AFileThatIsThereIsUsedWithoutAsking) {
     EXPECT_EQ(FormMain->ExitCode, 0);
 }
 
+TEST_F(ConnectionWindowTest, TheEmptyDatabaseAFirstStartMadeInTheUsersFolderStillAsks) {
+    FormMain->FreshDatabaseMade = true; // the installed program's first start
+    ui.ExpectModal<TFormConnection>(u"FormConnection"_s, [](TFormConnection* f) { f->OkButton->click(); });
+    ui.ExpectModal(u"FormLogin"_s, [](QDialog* d) { d->reject(); });
+    EXPECT_FALSE(FormMain->FormShow());
+    EXPECT_EQ(FormMain->ExitCode, 0);
+    EXPECT_EQ(ReadDataConnection(IniFileName).engine, Engine::File);
+}
+
 TEST_F(ConnectionWindowTest, AServerChoiceNeedsItsFieldsAndKeepsThePasswordOutOfTheSettings) {
     const QString passFile = dir.path() + u"/pgpass"_s;
     qputenv("PGPASSFILE", passFile.toLocal8Bit());
