@@ -107,16 +107,16 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
     // Where the data is, below the option lists.
     GroupBox5 = new QGroupBox(u"数据库连接"_s, sheet);
     GroupBox5->setObjectName(u"GroupBox5"_s);
-    GroupBox5->setGeometry(16, 476, 638, 56);
-    ConnectionLabel = MakeLabel(u"ConnectionLabel"_s, QString(), GroupBox5, QRect(12, 22, 520, 24));
-    Button15 = MakeButton(u"Button15"_s, u"更改…"_s, GroupBox5, QRect(550, 21, 76, 26));
+    GroupBox5->setGeometry(16, 434, 638, 64);
+    ConnectionLabel = MakeLabel(u"ConnectionLabel"_s, QString(), GroupBox5, QRect(12, 26, 520, 24));
+    Button15 = MakeButton(u"Button15"_s, u"更改…"_s, GroupBox5, QRect(550, 25, 76, 26));
     connect(Button15, &QPushButton::clicked, this, &SettingsContent::Button15Click);
     ShowConnection();
 
     // The four option lists side by side, each with its add, change and delete buttons below.
     GroupBox4 = new QGroupBox(u"参数设置"_s, sheet);
     GroupBox4->setObjectName(u"GroupBox4"_s);
-    GroupBox4->setGeometry(16, 168, 638, 300);
+    GroupBox4->setGeometry(16, 168, 638, 258);
     QListWidget** lists[] = {&ListBox1, &ListBox2, &ListBox3, &ListBox4};
     QPushButton** buttons[4][3] = {{&Button1, &Button2, &Button3},
                                    {&Button4, &Button5, &Button6},
@@ -135,11 +135,11 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
         // One face for Chinese and Latin options alike: the Song face's Latin letters are drawn
         // noticeably smaller than its Chinese ones.
         list->setFont(HeiFont(9));
-        list->setGeometry(x, 46, 146, 206);
+        list->setGeometry(x, 46, 146, 164);
         *lists[i] = list;
         for (int b = 0; b < 3; ++b)
             *buttons[i][b] = MakeButton(u"Button%1"_s.arg(buttonNumbers[i][b]), captions[b], GroupBox4,
-                                        QRect(x + b * 50, 260, 46, 26));
+                                        QRect(x + b * 50, 218, 46, 26));
         connect(*buttons[i][0], &QPushButton::clicked, this, [this, type] { AddOption(type); });
         connect(*buttons[i][1], &QPushButton::clicked, this, [this, type] { ChangeOption(type); });
         connect(*buttons[i][2], &QPushButton::clicked, this, [this, type] { DeleteOption(type); });
