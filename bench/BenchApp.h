@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/ShareDM.h"
 #include "bench/BenchUi.h"
+#include "data/Dialect.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "tools/DemoData.h"
@@ -73,6 +74,8 @@ inline QStringList BulkDatabases(const QString& folder) {
 // upgrade took.
 inline bool OpenProgramDatabase(const QString& path) {
     Database& db = ShareDM->ADOConnection1;
+    // A server's connection string ("host=… dbname=… user=…") or a file's path.
+    db.UseDialect(path.startsWith(QStringLiteral("host=")) ? PostgresDialect() : SqliteDialect());
     if (!db.Open(path)) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(db.LastError()));
         return false;

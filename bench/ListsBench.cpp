@@ -1,8 +1,10 @@
 // Times the report lists, a save and the card pages on large databases, as ratios to one pass
 // over the same table in the same run, with the resident memory after each step:
 //   tevrano-bench-lists [FOLDER] [REPEATS]
+//   tevrano-bench-lists --server "host=… dbname=… user=…" [REPEATS]
 // FOLDER keeps the two bulk databases between runs (made when missing): 1,000 customers with
-// 100,000 bills and 100,000 vouchers, and 10,000 customers with 1,000,000 of each.
+// 100,000 bills and 100,000 vouchers, and 10,000 customers with 1,000,000 of each. A server's
+// database is measured as it is (made with tevrano-makedb --bulk … --server, or moved there).
 
 #include "app/Forms.h"
 #include "app/MainForm.h"
@@ -130,9 +132,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    const bool server = args.size() > 2 && args[1] == u"--server"_s;
     const QString folder = args.size() > 1 ? args[1] : u"/tmp/tevrano-bench"_s;
-    const int repeats = args.size() > 2 ? std::max(1, args[2].toInt()) : 3;
-    const QStringList databases = bench::BulkDatabases(folder);
+    const int at = server ? 3 : 2;
+    const int repeats = args.size() > at ? std::max(1, args[at].toInt()) : 3;
+    const QStringList databases = server ? QStringList{args[2]} : bench::BulkDatabases(folder);
     if (databases.isEmpty()) return 1;
 
     bench::BenchUi ui;
