@@ -14,5 +14,7 @@ pgserver="$(pwd)/tests/pgserver.sh"
 trap '"$pgserver" stop "$pgdir"' EXIT
 TEV_TEST_SERVER=$("$pgserver" start "$pgdir")
 export TEV_TEST_SERVER
+# Its folder, for the tests that stop it and start it again.
+export TEV_TEST_SERVER_DIR="$pgdir"
 cd build/test
 ctest --output-on-failure -j2 --timeout 300

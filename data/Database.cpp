@@ -198,7 +198,60 @@ bool Database::Fail(const QString& error, DbError kind) {
 }
 
 bool Database::Fail(const QSqlError& error) {
-    return Fail(EngineText(error), m_dialect->ErrorKindOf(error));
+    DbError kind = m_dialect->ErrorKindOf(error);
+    const bool connected = QSqlDatabase::contains(m_name);
+    // Whatever the words, a failure on a connection the server has closed is the server's absence.
+    if (kind != DbError::ServerAway && connected && m_dialect->ConnectionLost(Connection()))
+        kind = DbError::ServerAway;
+    if (kind == DbError::ServerAway && connected && !m_dialect->IsEmbedded()) m_lost = true;
+    return Fail(EngineText(error), kind);
+}
+
+bool Database::NoteFailure(const QSqlError& error) {
+    return Fail(error);
+}
+
+bool Database::Ready() {
+    if (m_dialect->IsEmbedded()) return true;
+    // Inside a transaction the lost connection took the transaction with it.
+    if (m_depth > 0) return !m_lost || Fail(m_error, DbError::ServerAway);
+    // A connection the driver closed after a failure is as lost as one the server closed.
+    if (!m_lost && QSqlDatabase::contains(m_name) &&
+        (!Connection().isOpen() || m_dialect->ConnectionLost(Connection()))) {
+        LogEngineError(u"连接 %1"_s.arg(m_path), u"the server closed the connection"_s);
+        m_lost = true;
+    }
+    return !m_lost || Reconnect();
+}
+
+// The connection again, to the database of the last open, with its settings. While the server
+// is still away it stays lost, and the next statement tries again.
+bool Database::Reconnect() {
+    Close();
+    m_lost = true;
+    ++m_connectionNumber;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->DriverName(), m_name);
+        m_dialect->SetUpConnection(db, m_target, true, m_reading, m_busyTimeout);
+        if (!db.open()) {
+            const QSqlError err = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            LogEngineError(u"连接 %1"_s.arg(m_path), EngineText(err));
+            const DbError kind = m_dialect->ErrorKindOf(err);
+            return Fail(EngineText(err),
+                        kind == DbError::None || kind == DbError::Other ? DbError::ServerAway : kind);
+        }
+        m_dialect->RegisterFunctions(db);
+    }
+    m_lost = false;
+    if (ApplySettings(m_reading)) return true;
+    // A connection that cannot take its settings is as good as none.
+    const QString error = m_error;
+    const DbError kind = m_errorKind;
+    Close();
+    m_lost = true;
+    return Fail(error, kind);
 }
 
 QSqlDatabase Database::Connection() const {
@@ -214,6 +267,7 @@ bool Database::IsOpen() const {
 }
 
 void Database::Close() {
+    m_lost = false;
     if (!QSqlDatabase::contains(m_name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -233,6 +287,9 @@ bool Database::OpenConnection(const QString& path, bool mustExist, bool readOnly
     Close();
     // What messages and the log may show: a server's password never.
     m_path = m_dialect->IsEmbedded() ? path : WithoutPassword(path);
+    m_target = path;
+    m_reading = readOnly;
+    ++m_connectionNumber;
     m_error.clear();
     m_errorKind = DbError::None;
     if (m_dialect->IsEmbedded()) {
@@ -391,8 +448,26 @@ bool Database::CreateNew(const QString& path) {
     return ApplySettings();
 }
 
+namespace {
+
+// A statement that only reads: run again, it changes nothing.
+bool OnlyReads(const QString& sql) {
+    return sql.trimmed().startsWith(u"SELECT"_s, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 bool Database::Query(const QString& sql, const QVariantList& args, ResultSet* out, int* affected) {
+    if (!Ready()) return false;
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
+    if (RunQuery(sql, args, out, affected)) return true;
+    // The connection went while a read ran, outside a transaction: it runs once more on a new
+    // one. A change is never sent again: it may have landed before the answer was lost.
+    if (!m_lost || m_depth > 0 || !OnlyReads(sql) || !Reconnect()) return false;
+    return RunQuery(sql, args, out, affected);
+}
+
+bool Database::RunQuery(const QString& sql, const QVariantList& args, ResultSet* out, int* affected) {
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     // A statement without values runs as it is: a server prepares only queries and changes of
@@ -451,7 +526,12 @@ qint64 Database::Insert(const QString& table, const FieldValues& values) {
                                         : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, cols.join(u", "_s),
                                                                                    marks.join(u", "_s))) +
                         m_dialect->InsertReturningKey();
+    if (!Ready()) return -1;
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen), -1;
+    return RunInsert(sql, args);
+}
+
+qint64 Database::RunInsert(const QString& sql, const QVariantList& args) {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) return Fail(q.lastError()), -1;
     for (int i = 0; i < args.size(); ++i)
@@ -486,6 +566,23 @@ int Database::Delete(const QString& table, const QString& where, const QVariantL
     return affected;
 }
 
+// BEGIN changes nothing: when the server had closed the connection meanwhile, it runs once
+// more on a new one.
+bool Database::Begin() {
+    QSqlError err;
+    {
+        QSqlQuery q(Connection());
+        NoteStatement();
+        if (q.exec(m_dialect->BeginWrite())) return true;
+        err = q.lastError();
+    }
+    Fail(err);
+    if (!m_lost || !Reconnect()) return false;
+    QSqlQuery q(Connection());
+    NoteStatement();
+    return q.exec(m_dialect->BeginWrite()) || Fail(q.lastError());
+}
+
 bool Database::Transaction(const std::function<bool()>& work) {
     if (m_depth > 0) { // joins the outer transaction
         ++m_depth;
@@ -494,10 +591,10 @@ bool Database::Transaction(const std::function<bool()>& work) {
         if (!ok) m_failedInTransaction = true;
         return ok && !m_failedInTransaction;
     }
+    if (!Ready()) return false;
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
+    if (!Begin()) return false;
     QSqlQuery q(Connection());
-    NoteStatement();
-    if (!q.exec(m_dialect->BeginWrite())) return Fail(q.lastError());
     m_depth = 1;
     NoteStatement(); // its end: COMMIT or ROLLBACK
     m_failedInTransaction = false;
@@ -512,6 +609,9 @@ bool Database::Transaction(const std::function<bool()>& work) {
     m_depth = 0;
     if (ok && !m_failedInTransaction) {
         if (q.exec(u"COMMIT"_s)) return true;
+        // A COMMIT whose answer was lost with the connection may have landed or not: it is
+        // reported as failed (ServerAway) and never sent again. Whether it landed is for the
+        // user to look at once the server is back.
         const QSqlError err = q.lastError();
         q.exec(u"ROLLBACK"_s);
         m_failedInTransaction = false;

@@ -137,6 +137,24 @@ public:
     // returns false or a statement inside it failed. Nested calls join the outer one.
     bool Transaction(const std::function<bool()>& work);
 
+    // A server that went away (a restart, a cut network) fails the statements that meet it
+    // with DbError::ServerAway. Outside a transaction, and at the start of one, the connection
+    // is opened again (the same database, the same settings) and the statement tried once more,
+    // but only when it cannot have landed: the server had closed the connection before it was
+    // sent, or it only reads, or it is the transaction's BEGIN. A change that may have landed is
+    // never sent twice; inside a transaction the lost connection fails the transaction (the
+    // server rolled it back) and the next one connects anew.
+    //
+    // Ready() does the same for the data layer's own statements on Connection(): outside a
+    // transaction, opens the connection again when the server closed it; false, with the
+    // failure, when it cannot. NoteFailure records a failure of such a statement as Query's
+    // own (its kind, the connection lost, the transaction failed); always false.
+    bool Ready();
+    bool NoteFailure(const QSqlError& error);
+    // Counts the connections made: a statement prepared on Connection() before it changed
+    // belongs to a connection that is gone.
+    quint64 ConnectionNumber() const { return m_connectionNumber; }
+
     // How long a statement waits for another program's lock on the file before it fails as
     // busy (DbError::Busy). Applies at once and to every later open of this connection.
     void SetBusyTimeout(int milliseconds);
@@ -174,10 +192,18 @@ private:
     bool CheckWritable(int version);
     bool Fail(const QString& error, DbError kind);
     bool Fail(const QSqlError& error);
+    bool Reconnect();
+    bool Begin();
+    bool RunQuery(const QString& sql, const QVariantList& args, ResultSet* out, int* affected);
+    qint64 RunInsert(const QString& sql, const QVariantList& args);
 
     const Dialect* m_dialect;
     QString m_name;
     QString m_path;
+    QString m_target; // as given to the open, the password too: for opening again
+    bool m_reading = false;
+    quint64 m_connectionNumber = 0;
+    bool m_lost = false; // the server closed the connection: open it again before the next statement
     QString m_error;
     DbError m_errorKind = DbError::None;
     int m_busyTimeout = DefaultBusyTimeout;

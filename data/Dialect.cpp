@@ -10,6 +10,10 @@ DbError Dialect::ErrorKindOf(const QSqlError& error) const {
     return ErrorKind(error.nativeErrorCode());
 }
 
+bool Dialect::ConnectionLost(const QSqlDatabase&) const {
+    return false;
+}
+
 QString Dialect::SchemaText(const QString& text) const {
     static const struct {
         QString token;

@@ -88,6 +88,10 @@ public:
     // The same from the driver's whole report, for failures that come without a code (a
     // connection refused before any statement ran).
     virtual DbError ErrorKindOf(const QSqlError& error) const;
+    // Whether the connection is known to be gone without asking the server: the server closed
+    // it (a restart, an administrator's shutdown) while it was idle. Nothing is sent. Always
+    // false for an engine without a server.
+    virtual bool ConnectionLost(const QSqlDatabase& connection) const;
     // The number a failed backup or restore shows for a failure the program found itself (a
     // file that is no database of this program, a damaged one, nothing open): the engine's
     // own number for it, as for the failures the engine reports.

@@ -5,8 +5,11 @@
 #include "data/ProgramSql.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSysInfo>
+
+#include <libpq-fe.h>
 
 using namespace Qt::StringLiterals;
 
@@ -229,7 +232,12 @@ public:
         if (code == u"42501"_s || code == u"28000"_s || code == u"28P01"_s) return DbError::NoPermission;
         if (code == u"3D000"_s) return DbError::NotFound;
         if (code == u"XX001"_s || code == u"XX002"_s) return DbError::Corrupt;
-        if (code.startsWith(u"08"_s) || code == u"57P01"_s || code == u"57P03"_s) return DbError::ServerAway;
+        // 08…: the connection failed; 57P01, 57P02: the server shut down or lost another
+        // process, and ends every connection; 57P03: it is not taking connections yet; 57P05:
+        // it ended a connection idle too long.
+        if (code.startsWith(u"08"_s) || code == u"57P01"_s || code == u"57P02"_s || code == u"57P03"_s ||
+            code == u"57P05"_s)
+            return DbError::ServerAway;
         return DbError::Other;
     }
     DbError ErrorKindOf(const QSqlError& error) const override {
@@ -245,8 +253,31 @@ public:
                 return DbError::NotFound;
             return DbError::ServerAway;
         }
-        if (text.contains(u"connection"_s, Qt::CaseInsensitive)) return DbError::ServerAway;
+        // A connection lost during work: libpq's own words, without a code ("server closed the
+        // connection unexpectedly", "no connection to the server", "could not send data to
+        // server", "could not receive data from server", "SSL SYSCALL error: EOF detected").
+        static const QString lostWords[] = {u"connection"_s, u"could not send data"_s,
+                                            u"could not receive data"_s, u"EOF detected"_s,
+                                            u"lost synchronization"_s};
+        for (const QString& words : lostWords)
+            if (text.contains(words, Qt::CaseInsensitive)) return DbError::ServerAway;
         return error.isValid() ? DbError::Other : DbError::None;
+    }
+    bool ConnectionLost(const QSqlDatabase& connection) const override {
+        if (!connection.isValid() || !connection.driver()) return false;
+        const QVariant handle = connection.driver()->handle();
+        // The driver names the type by its typedef or by its struct.
+        if (!handle.isValid() ||
+            (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+            return false;
+        PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
+        if (!pg) return false;
+        // Reads what the server sent meanwhile without waiting: a server that closed the
+        // connection has left its last words there, then the end of the connection, which the
+        // read after them meets.
+        for (int read = 0; read < 2 && PQstatus(pg) == CONNECTION_OK; ++read)
+            if (!PQconsumeInput(pg)) break;
+        return PQstatus(pg) == CONNECTION_BAD;
     }
     int FailureNumber(DbError kind) const override {
         // The program's own numbers, one for each kind: the server has none for these.

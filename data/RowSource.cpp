@@ -30,8 +30,11 @@ QVariant RowSource::Value(int row, const QString& column) {
 // the next rows from it. It is closed at the end of the list or when the reading jumps.
 struct PagedRows::Cursor {
     QSqlQuery query;
-    int at = 0; // the row the next call of next() gives
-    explicit Cursor(const QSqlDatabase& db) : query(db) { query.setForwardOnly(true); }
+    int at = 0;             // the row the next call of next() gives
+    quint64 connection = 0; // the connection it reads from
+    explicit Cursor(const Database& db) : query(db.Connection()), connection(db.ConnectionNumber()) {
+        query.setForwardOnly(true);
+    }
 };
 
 std::shared_ptr<PagedRows> PagedRows::Open(Database& db, const QString& countStatement, PageStatement page,
@@ -69,15 +72,22 @@ PagedRows::~PagedRows() = default;
 bool PagedRows::ReadBlock(int first, Block& block) {
     block.first = first;
     const bool inOrder = m_lastRead >= 0 && first == m_lastRead + m_blockRows;
-    if (m_cursor && m_cursor->at != first) m_cursor.reset();
+    // A cursor of a connection opened anew since is gone with its connection.
+    if (m_cursor && (m_cursor->at != first || m_cursor->connection != m_db.ConnectionNumber()))
+        m_cursor.reset();
     if (!m_cursor && inOrder) {
         // The second block in a row read in order: read on from one statement from here on.
-        auto cursor = std::make_unique<Cursor>(m_db.Connection());
+        if (!m_db.Ready()) return false;
+        auto cursor = std::make_unique<Cursor>(m_db);
         ++m_statements;
         Database::NoteStatement();
-        if (!cursor->query.exec(m_db.SqlDialect().Translate(m_page(first, m_count - first)))) return false;
-        cursor->at = first;
-        m_cursor = std::move(cursor);
+        if (cursor->query.exec(m_db.SqlDialect().Translate(m_page(first, m_count - first)))) {
+            cursor->at = first;
+            m_cursor = std::move(cursor);
+        } else {
+            m_db.NoteFailure(cursor->query.lastError());
+            if (m_db.LastErrorKind() != DbError::ServerAway) return false;
+        }
     }
     m_lastRead = first;
     if (m_cursor) {
@@ -89,10 +99,16 @@ bool PagedRows::ReadBlock(int first, Block& block) {
             block.rows.push_back(std::move(row));
             ++m_cursor->at;
         }
-        const bool failed = m_cursor->query.lastError().isValid();
+        const QSqlError error = m_cursor->query.lastError();
+        const bool failed = error.isValid();
         if (failed || m_cursor->at >= m_count || int(block.rows.size()) < m_blockRows) m_cursor.reset();
-        return !failed;
+        if (!failed) return true;
+        m_db.NoteFailure(error);
+        if (m_db.LastErrorKind() != DbError::ServerAway) return false;
+        block.rows.clear();
     }
+    // The connection went while the rows were read: reading changes nothing, so the block is
+    // read once more by itself, on a connection opened anew.
     ResultSet rs;
     ++m_statements;
     const int end = std::min(m_count, first + m_blockRows);

@@ -12,14 +12,36 @@ using namespace Qt::StringLiterals;
 namespace tev {
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql)
-    : m_query(std::make_unique<QSqlQuery>(db.Connection())), m_dialect(&db.SqlDialect()) {
-    if (!m_query->prepare(sql)) Fail();
+    : m_db(&db), m_dialect(&db.SqlDialect()), m_sql(sql) {
+    Prepare();
+}
+
+bool PreparedStatement::Prepare() {
+    m_query.reset();
+    if (!m_db->Ready()) {
+        m_error = m_db->LastError();
+        m_errorKind = m_db->LastErrorKind();
+        return false;
+    }
+    m_connection = m_db->ConnectionNumber();
+    m_query = std::make_unique<QSqlQuery>(m_db->Connection());
+    if (m_query->prepare(m_sql)) return true;
+    Fail();
+    return false;
 }
 
 PreparedStatement::~PreparedStatement() = default;
 
 qint64 PreparedStatement::Run(const QVariantList& values) {
     if (Failed()) return -1;
+    // Outside a transaction the connection may have been opened anew since (the server went
+    // away and came back), or the server may have closed it meanwhile.
+    if (!m_db->Ready()) {
+        m_error = m_db->LastError();
+        m_errorKind = m_db->LastErrorKind();
+        return -1;
+    }
+    if (m_connection != m_db->ConnectionNumber() && !Prepare()) return -1;
     // The text columns are NOT NULL: an absent text is stored as empty text.
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
@@ -43,7 +65,9 @@ void PreparedStatement::Fail() {
     const QSqlError error = m_query->lastError();
     m_error = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (m_error.isEmpty()) m_error = u"语句执行失败"_s;
-    m_errorKind = m_dialect->ErrorKind(error.nativeErrorCode());
+    // The connection learns of it too: a lost one is opened again before its next statement.
+    m_db->NoteFailure(error);
+    m_errorKind = m_db->LastErrorKind();
     if (m_errorKind == DbError::None) m_errorKind = DbError::Other;
 }
 

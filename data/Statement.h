@@ -19,7 +19,8 @@ class Dialect;
 class PreparedStatement {
 public:
     // sql is in the engine's own dialect with ? for the values. The first failure is kept
-    // (LastError, with its kind for the user in LastErrorKind) and later runs do nothing.
+    // (LastError, with its kind for the user in LastErrorKind) and later runs do nothing. A run
+    // outside a transaction after the connection was opened anew prepares it again there.
     PreparedStatement(Database& db, const QString& sql);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
@@ -32,12 +33,16 @@ public:
     DbError LastErrorKind() const { return m_errorKind; }
 
 private:
+    bool Prepare();
     void Fail();
 
+    Database* m_db;
+    const Dialect* m_dialect;
+    QString m_sql;
     std::unique_ptr<QSqlQuery> m_query;
+    quint64 m_connection = 0; // the connection it is prepared on
     QString m_error;
     DbError m_errorKind = DbError::None;
-    const Dialect* m_dialect;
 };
 
 } // namespace tev

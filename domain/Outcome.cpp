@@ -22,7 +22,10 @@ QString Outcome::Text() const {
     // Another program holds the database: nothing failed that trying again would not mend,
     // and "…失败" would make the user believe the data lost.
     if (error == DbError::Busy) return ReasonText(error);
-    const QString reason = ReasonText(error);
+    QString reason = ReasonText(error);
+    // The server went away: what the user can do about it (what was typed is still in the
+    // window, to be stored again).
+    if (error == DbError::ServerAway) reason += u"，请检查网络或联系管理员，恢复后可直接重试"_s;
     return reason.isEmpty() ? message : message + u"\n"_s + reason;
 }
 
