@@ -19,10 +19,12 @@ bool Run(Database& db, const QString& sql) {
     return db.Query(db.SqlDialect().SchemaText(sql), {});
 }
 
+} // namespace
+
 // The triggers that keep the accounts' monthly totals and the bills' received amounts, and
-// their first count. A voucher counts AmountUnits of its amount; a bill's cents are its
-// units rounded by UnitsToCents.
-bool KeepTotals(Database& db) {
+// their first count (keep), or only their removal. A voucher counts AmountUnits of its amount;
+// a bill's cents are its units rounded by UnitsToCents.
+static bool KeptTotals(Database& db, bool keep) {
     const Dialect& d = db.SqlDialect();
     const auto units = [&d](const QString& row) {
         return u"coalesce(%1, 0)"_s.arg(d.AmountUnits(row + u".MoneySum"_s));
@@ -96,6 +98,11 @@ bool KeepTotals(Database& db) {
     QStringList statements;
     for (const Dialect::Trigger& t : triggers)
         statements << d.DropTrigger(t.name, t.table);
+    if (!keep) {
+        for (const QString& sql : statements)
+            if (!db.Query(sql, {})) return false;
+        return true;
+    }
     for (const Dialect::Trigger& t : triggers)
         statements << d.CreateTrigger(t);
     statements
@@ -110,7 +117,13 @@ bool KeepTotals(Database& db) {
     return true;
 }
 
-} // namespace
+bool KeepTotals(Database& db) {
+    return KeptTotals(db, true);
+}
+
+bool StopKeepingTotals(Database& db) {
+    return KeptTotals(db, false);
+}
 
 const std::vector<MigrationStep>& MigrationSteps() {
     static const std::vector<MigrationStep> steps = {

@@ -23,6 +23,12 @@ struct MigrationStep {
 // Every step, in order; the last one ends at Database::SchemaVersion.
 const std::vector<MigrationStep>& MigrationSteps();
 
+// The totals the engine keeps (each account's months, each bill's received amount): the
+// triggers that keep them made anew and every total counted again from the vouchers; or the
+// triggers removed, for a copy of many rows that counts the totals once at its end.
+bool KeepTotals(Database& db);
+bool StopKeepingTotals(Database& db);
+
 // The schema version stamped in an open database (0 when it cannot be read).
 int SchemaVersionOf(Database& db);
 

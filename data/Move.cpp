@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Errors.h"
+#include "data/Migrate.h"
 #include "data/Schema.h"
 #include "data/Statement.h"
 
@@ -99,6 +100,48 @@ qint64 Count(Database& db, const QString& statement, bool* ok) {
     return rs.At(0, 0).toLongLong();
 }
 
+// Whether the rows of a statement ("SELECT key, … FROM … WHERE key > ? ORDER BY key") are the
+// same on both databases, read a chunk at a time; the first key that differs in *where.
+bool SameRows(Database& a, Database& b, const QString& statement, QString* where) {
+    const QString chunked = statement + a.SqlDialect().LimitOffset(kChunk, 0);
+    const QString chunkedB = statement + b.SqlDialect().LimitOffset(kChunk, 0);
+    QVariant last = std::numeric_limits<qint64>::min();
+    for (;;) {
+        ResultSet ra, rb;
+        if (!a.Query(chunked, {last}, &ra) || !b.Query(chunkedB, {last}, &rb)) {
+            *where = u"无法读取"_s;
+            return false;
+        }
+        for (int r = 0; r < std::max(ra.RecordCount(), rb.RecordCount()); ++r) {
+            if (r >= ra.RecordCount() || r >= rb.RecordCount()) {
+                *where = (r < ra.RecordCount() ? ra : rb).At(r, 0).toString();
+                return false;
+            }
+            for (int c = 0; c < ra.Columns().size(); ++c)
+                if (ra.At(r, c).toLongLong() != rb.At(r, c).toLongLong()) {
+                    *where = ra.At(r, 0).toString();
+                    return false;
+                }
+        }
+        if (ra.RecordCount() < kChunk) return true;
+        last = ra.At(ra.RecordCount() - 1, 0);
+    }
+}
+
+// Every account's months with a total, as text, in one order whatever the engine's collation.
+QStringList MonthTotals(Database& db) {
+    ResultSet rs;
+    QStringList out;
+    if (!db.Query(u"SELECT MoneyAccount, MonthStart, Units FROM AccountMonth WHERE Units <> 0"_s, {}, &rs))
+        return {u"?"_s};
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        out << u"%1|%2|%3"_s.arg(rs.At(r, 0).toLongLong())
+                   .arg(rs.At(r, 1).toString())
+                   .arg(rs.At(r, 2).toLongLong());
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 bool KeptTotalsHold(Database& db, QString* difference) {
@@ -140,12 +183,13 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
     MoveReport local;
     MoveReport& out = report ? *report : local;
     out = MoveReport();
-    // The vouchers go first and the kept monthly totals are not copied: the target's triggers
-    // count both kept totals again as the rows arrive (a bill counts the vouchers already there).
-    QStringList tables = RequiredTables();
-    tables.move(tables.indexOf(u"MoneyTable"_s), 0);
+    // The kept totals are not copied: the target counts them once from the vouchers after the
+    // rows arrived (its triggers are off meanwhile: a million vouchers would otherwise change the
+    // same monthly rows a million times in one transaction), then they are compared with the
+    // totals the source kept.
+    const QStringList tables = RequiredTables();
     const bool ok = to.Transaction([&] {
-        if (!CreateSchema(to)) {
+        if (!CreateSchema(to) || !StopKeepingTotals(to)) {
             out.problem = u"无法建立数据表"_s;
             return false;
         }
@@ -161,6 +205,10 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
             }
             if (progress) progress(moved);
         }
+        if (!KeepTotals(to)) {
+            out.problem = u"无法计算合计"_s;
+            return false;
+        }
         // New records continue after the highest key moved (a table whose keys the program
         // gives itself has no count to set: the engine passes it by).
         for (const QString& table : tables)
@@ -172,6 +220,19 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
         QString difference;
         if (!KeptTotalsHold(to, &difference)) {
             out.problem = difference;
+            return false;
+        }
+        // The totals counted here are those the source kept, month by month and bill by bill.
+        QString where;
+        if (MonthTotals(from) != MonthTotals(to)) {
+            out.problem = u"帐户按月合计与原数据库不符"_s;
+            return false;
+        }
+        if (!SameRows(from, to,
+                      u"SELECT BillIndex, BillGetUnits, BillGetCents FROM Bill WHERE BillIndex > ? ORDER BY "
+                      "BillIndex"_s,
+                      &where)) {
+            out.problem = u"单据 %1 的已收款合计与原数据库不符"_s.arg(where);
             return false;
         }
         return true;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace tev;
 
@@ -71,7 +73,10 @@ TEST_F(MoveTest, EveryRowArrivesWithItsKeyAndTheKeptTotalsAreCountedAgain) {
         EXPECT_EQ(t.written, t.read) << S(t.table);
         EXPECT_EQ(Rows(to, all), rows) << S(t.table); // the bills' kept cents included
     }
-    EXPECT_GT(report.tables.at(0).read, 100); // the demo's vouchers, first
+    const auto vouchers = std::find_if(report.tables.begin(), report.tables.end(),
+                                       [](const TableMoved& t) { return t.table == u"MoneyTable"_s; });
+    ASSERT_NE(vouchers, report.tables.end());
+    EXPECT_GT(vouchers->read, 100); // the demo's vouchers
     const QString months = u"SELECT * FROM AccountMonth WHERE Units <> 0 ORDER BY 1, 2"_s;
     EXPECT_GT(Rows(to, months).size(), 5);
     EXPECT_EQ(Rows(to, months), Rows(from, months));
@@ -93,6 +98,28 @@ TEST_F(MoveTest, ATargetThatAlreadyHoldsTablesIsRefusedAndKeepsNothingNew) {
     EXPECT_TRUE(report.tables.isEmpty());
     EXPECT_EQ(Rows(to, u"SELECT * FROM Power ORDER BY 1"_s), before);
     EXPECT_EQ(Rows(to, u"SELECT * FROM Bill WHERE BillIndex > 1"_s), QStringList());
+}
+
+TEST_F(MoveTest, ASourceWhoseKeptTotalsDifferFromItsVouchersIsNotMoved) {
+    const struct {
+        QString change;
+        QString words;
+    } cases[] = {
+        {u"UPDATE Bill SET BillGetUnits = BillGetUnits + 1 WHERE BillIndex = (SELECT Max(MoneyBill) FROM "
+         "MoneyTable)"_s,
+         u"已收款合计与原数据库不符"_s},
+        {u"UPDATE AccountMonth SET Units = Units - 1 WHERE MonthStart = (SELECT Max(MonthStart) FROM AccountMonth)"_s,
+         u"帐户按月合计与原数据库不符"_s},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(from.Query(u"DROP TRIGGER IF EXISTS BillGetInsert"_s, {})); // another tool's hand
+        ASSERT_TRUE(from.Query(c.change, {})) << S(from.LastError());
+        MoveReport report;
+        EXPECT_FALSE(MoveDatabase(from, to, &report)) << S(c.change);
+        EXPECT_TRUE(report.problem.contains(c.words)) << S(report.problem);
+        EXPECT_TRUE(report.tables.isEmpty());
+        EXPECT_TRUE(MissingTables(to).contains(u"Bill"_s)); // nothing stayed
+    }
 }
 
 TEST_F(MoveTest, AKeptTotalThatDiffersFromItsVouchersIsFoundAndNamed) {
