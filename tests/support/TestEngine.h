@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Schema.h"
+#include "data/ServerAddress.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -48,6 +49,25 @@ inline QString ServerTargetFor(const QString& database, const QString& user = {}
     target.replace(dbname, QStringLiteral("dbname=") + database);
     if (!user.isEmpty()) target.replace(role, QStringLiteral("user=") + user);
     return target;
+}
+
+// The address a connection string of the server names, as the program's settings keep it.
+inline tev::ServerAddress ServerAddressOf(const QString& target) {
+    tev::ServerAddress address;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)=(\\S*)"));
+    for (auto it = pair.globalMatch(target); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString key = m.captured(1);
+        if (key == QStringLiteral("host"))
+            address.host = m.captured(2);
+        else if (key == QStringLiteral("port"))
+            address.port = m.captured(2).toInt();
+        else if (key == QStringLiteral("dbname"))
+            address.database = m.captured(2);
+        else if (key == QStringLiteral("user"))
+            address.user = m.captured(2);
+    }
+    return address;
 }
 
 // Runs statements on the server's administration database, each tried again for a while when

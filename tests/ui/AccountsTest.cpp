@@ -46,7 +46,7 @@ protected:
     qint64 AddAccount(const QString& name, double base = 0, const QString& man = u"总经理"_s) {
         Sql(u"INSERT INTO Account (AccountName, AccountBase, AccountMan) VALUES (?, ?, ?)"_s,
             {name, base, man});
-        return Scalar(u"SELECT last_insert_rowid()"_s).toLongLong();
+        return LastKey();
     }
     // Income positive, expense negative.
     void AddVoucher(qint64 account, double sum, const QDate& date) {
@@ -322,14 +322,14 @@ TEST_F(AccountsTest, DeleteRemovesTheAccountWithItsVouchersOnly) {
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyAccount > 1"_s), 4);
 
     // A voucher that cannot be deleted: neither the account nor any voucher goes.
-    Sql(u"CREATE TRIGGER KeepVouchers BEFORE DELETE ON MoneyTable BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+    RefuseChanges(u"KeepVouchers"_s, u"BEFORE DELETE"_s, u"MoneyTable"_s, u"kept"_s);
     Password(u"k"_s);
     ui.ExpectYesNo(warning, u"删除警告"_s, true);
     ui.ExpectMessage(u"数据删除失败"_s); // the engine's own text goes to the log
     EXPECT_FALSE(InWindow(u"工商银行"_s, [](TFormAccount* f) { f->ActionDelete->trigger(); }));
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM Account WHERE AccountIndex > 1"_s), 2);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyAccount > 1"_s), 4);
-    Sql(u"DROP TRIGGER KeepVouchers"_s);
+    DropTrigger(u"KeepVouchers"_s, u"MoneyTable"_s);
 
     // Yes: the account and its three vouchers go, the other account's voucher stays.
     Page()->Refresh();

@@ -59,6 +59,7 @@ TEST_F(BackupRestoreTest, PageHoldsTheTwoButtonsAndTheSideBarButtonIsAvailable) 
 }
 
 TEST_F(BackupRestoreTest, BackupProposesTodaysNameOnTheDesktopAndReplacesAnEarlierBackup) {
+    TEV_SKIP_ON_SERVER("a backup and a restore are copies of the database file");
     const QString target = backups.path() + u"/Corvina中介软件2024-3-15.mdb"_s;
     ui.ExpectSaveFile(target).ExpectMessage(u"恭喜您，数据库备份成功"_s);
     FormMain->ActionButtonSave2->click();
@@ -82,6 +83,7 @@ TEST_F(BackupRestoreTest, BackupProposesTodaysNameOnTheDesktopAndReplacesAnEarli
 }
 
 TEST_F(BackupRestoreTest, FailedBackupShowsTheErrorNumber) {
+    TEV_SKIP_ON_SERVER("a backup and a restore are copies of the database file");
     const QString target = backups.path() + u"/gone/b.mdb"_s;
     CopyFailure expected;
     ASSERT_FALSE(BackupDatabase(ShareDM->ADOConnection1, target, &expected));
@@ -95,6 +97,7 @@ TEST_F(BackupRestoreTest, FailedBackupShowsTheErrorNumber) {
 }
 
 TEST_F(BackupRestoreTest, RestoreWarningNoOrCancelChangesNothing) {
+    TEV_SKIP_ON_SERVER("a backup and a restore are copies of the database file");
     const QByteArray before = [&] {
         QFile f(DbPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -114,6 +117,7 @@ TEST_F(BackupRestoreTest, RestoreWarningNoOrCancelChangesNothing) {
 }
 
 TEST_F(BackupRestoreTest, RefusedRestoreKeepsTheProgramGoingOnTheSameDatabase) {
+    TEV_SKIP_ON_SERVER("a backup and a restore are copies of the database file");
     const QString notOurs = backups.path() + u"/notes.mdb"_s;
     {
         QFile f(notOurs);
@@ -141,6 +145,7 @@ TEST_F(BackupRestoreTest, RefusedRestoreKeepsTheProgramGoingOnTheSameDatabase) {
 // A file the next start would refuse for its version ("数据库版本 0 无法由本程序升级") is refused
 // by the restore in the same words, and the program goes on with its database.
 TEST_F(BackupRestoreTest, RestoreRefusesAVersionTheStartWouldRefuse) {
+    TEV_SKIP_ON_SERVER("a backup and a restore are copies of the database file");
     const QString unstamped = backups.path() + u"/v0.mdb"_s;
     ASSERT_TRUE(BackupDatabase(ShareDM->ADOConnection1, unstamped));
     {
@@ -162,6 +167,7 @@ TEST_F(BackupRestoreTest, RestoreRefusesAVersionTheStartWouldRefuse) {
 }
 
 TEST_F(BackupRestoreTest, RestoreReplacesTheDatabaseAndEndsTheProgram) {
+    TEV_SKIP_ON_SERVER("a backup and a restore are copies of the database file");
     const QString backup = backups.path() + u"/b.mdb"_s;
     ASSERT_TRUE(BackupDatabase(ShareDM->ADOConnection1, backup));
     AddCustomer(u"备份之后"_s);

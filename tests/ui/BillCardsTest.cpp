@@ -183,7 +183,8 @@ TEST_F(BillCardsTest, PagesMatchTheWholeListStatement) {
     const QString ranges[] = {u" And (BillCreateTime = #2024-3-15#)"_s,
                               u" And (BillCreateTime Between #2024-3-1# And #2024-3-31#)"_s};
     const QString orders[] = {u" Order By BillIndex"_s, u" Order By BillSerial"_s,
-                              u" Order By BillUser Collate PINYIN,BillCreateTime"_s,
+                              u" Order By "_s + Db().SqlDialect().PinyinOrder(u"BillUser"_s) +
+                                  u",BillCreateTime"_s,
                               u" Order By BillCreateTime,BillIndex"_s};
     const QStringList orderColumns[] = {{u"BillIndex"_s},
                                         {u"BillSerial"_s},

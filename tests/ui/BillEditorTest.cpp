@@ -355,7 +355,7 @@ TEST_F(BillEditorTest, FailedUndoDeletesNothing) {
     AddLinkedVoucher(u"300"_s);
     const int bill = FormBuySell->CurrentBill;
     ASSERT_EQ(VouchersOf(bill), 1);
-    Sql(u"CREATE TRIGGER KeepBills BEFORE DELETE ON Bill BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+    RefuseChanges(u"KeepBills"_s, u"BEFORE DELETE"_s, u"Bill"_s, u"kept"_s);
     ui.ExpectYesNo(u"本单据已录入1张财务单据，取消后单据和这些财务单据都将被删除，确定要取消吗？"_s,
                    u"取消确认"_s, true);
     ui.ExpectMessage(u"数据删除失败"_s); // the engine's own text goes to the log

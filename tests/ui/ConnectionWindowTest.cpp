@@ -26,6 +26,7 @@ namespace {
 class ConnectionWindowTest : public tevtest::AppFixture {};
 
 TEST_F(ConnectionWindowTest, AFirstStartWithoutAFileAsksAndTheFileChoiceMakesTheEmptyDatabase) {
+    QFile::remove(IniFileName); // nothing chosen yet
     QFile::remove(DbPath());
     ui.ExpectModal<TFormConnection>(u"FormConnection"_s, [](TFormConnection* f) {
         EXPECT_TRUE(f->FileChoice->isChecked()); // the embedded file is what Enter takes
@@ -41,6 +42,7 @@ TEST_F(ConnectionWindowTest, AFirstStartWithoutAFileAsksAndTheFileChoiceMakesThe
 }
 
 TEST_F(ConnectionWindowTest, CancellingTheChoiceEndsQuietlyAndKeepsNothing) {
+    QFile::remove(IniFileName); // nothing chosen yet
     QFile::remove(DbPath());
     ui.ExpectModal<TFormConnection>(u"FormConnection"_s,
                                     [](TFormConnection* f) { f->CancelButton->click(); });
@@ -51,6 +53,7 @@ TEST_F(ConnectionWindowTest, CancellingTheChoiceEndsQuietlyAndKeepsNothing) {
 }
 
 TEST_F(ConnectionWindowTest, AFileThatIsThereIsUsedWithoutAsking) {
+    TEV_SKIP_ON_SERVER("needs the database file in the data folder");
     // Nothing scripted for the choice: the sign-in comes at once.
     ui.ExpectModal(u"FormLogin"_s, [](QDialog* d) { d->reject(); });
     EXPECT_FALSE(FormMain->FormShow());

@@ -234,7 +234,7 @@ TEST_F(CustomerEditorTest, RenameFailingPartWayChangesNothing) {
     AddBill(u"Acme"_s, 100, QDate(2024, 3, 1));
     AddVoucher(u"Acme"_s, 50, QDate(2024, 3, 4));
     // The customer row is written last; make the engine refuse it after the bills and vouchers.
-    Sql(u"CREATE TRIGGER refuse BEFORE UPDATE ON Customer BEGIN SELECT RAISE(ABORT, 'disk refused'); END"_s);
+    RefuseChanges(u"refuse"_s, u"BEFORE UPDATE"_s, u"Customer"_s, u"disk refused"_s);
     // The engine's own words go to the log; the box says what failed in Chinese.
     ui.ExpectMessage(u"数据保存失败"_s);
     const int result = Open(1, key, [](TFormCustomer2* f) {
@@ -323,8 +323,8 @@ TEST_F(CustomerEditorTest, ChangingACustomerDeletedMeanwhileDoesNothing) {
 TEST_F(CustomerEditorTest, CustomerGoneWhenItsRowIsWrittenIsReported) {
     const qint64 key = AddCustomer(u"Acme"_s);
     AddBill(u"Acme"_s, 100, QDate(2024, 3, 1));
-    Sql(u"CREATE TRIGGER vanish AFTER UPDATE ON Bill BEGIN DELETE FROM Customer WHERE CustomerIndex = %1; END"_s
-            .arg(key));
+    AddTrigger(u"vanish"_s, u"AFTER UPDATE"_s, u"Bill"_s,
+               u"DELETE FROM Customer WHERE CustomerIndex = %1"_s.arg(key));
     ui.ExpectMessage(u"找不到要修改的客户"_s);
     EXPECT_NE(Open(1, key,
                    [](TFormCustomer2* f) {

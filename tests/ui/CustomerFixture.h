@@ -32,7 +32,7 @@ protected:
         Sql(QStringLiteral("INSERT INTO Customer (CustomerName, CustomerOwe, CustomerContact, CustomerMan) "
                            "VALUES (?, ?, ?, ?)"),
             {name, owe, Text(contact), Text(man)});
-        return Scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        return LastKey();
     }
     // A sales bill is stored positive, a purchase bill negative.
     void AddBill(const QString& customer, double sum, const QDate& date, const QString& man = {}) {

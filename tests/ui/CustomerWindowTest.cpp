@@ -68,7 +68,7 @@ protected:
     }
     qint64 AddAccount(const QString& name) {
         Sql(u"INSERT INTO Account (AccountName) VALUES (?)"_s, {name});
-        return Scalar(u"SELECT last_insert_rowid()"_s).toLongLong();
+        return LastKey();
     }
     void Bill(const QString& serial, const QString& customer, double sum, const QString& date,
               const QString& man = u"总经理"_s) {

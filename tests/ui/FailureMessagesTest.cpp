@@ -117,6 +117,7 @@ TEST(FailureReasons, EngineAndSystemCodesBecomeChineseReasons) {
 }
 
 TEST_F(FailureMessagesTest, AFullDiskIsSaidInChineseAndNothingIsWritten) {
+    TEV_SKIP_ON_SERVER("a full disk under the database file");
     // The file may not grow by another page: the next row that needs one meets a full disk.
     const int pages = Scalar(u"PRAGMA page_count"_s).toInt();
     Sql(u"PRAGMA max_page_count = %1"_s.arg(pages));
@@ -141,6 +142,7 @@ TEST_F(FailureMessagesTest, AFullDiskIsSaidInChineseAndNothingIsWritten) {
 }
 
 TEST_F(FailureMessagesTest, ABusyDatabaseKeepsTheEditorsOpenWithWhatWasTypedAndSavesOnceLetGo) {
+    TEV_SKIP_ON_SERVER("another program holding the database file's write lock");
     // A short wait, so that the test does not sit out the program's five seconds.
     Db().SetBusyTimeout(100);
     AddCustomer(u"杭州远洋"_s);
@@ -181,6 +183,7 @@ TEST_F(FailureMessagesTest, ABusyDatabaseKeepsTheEditorsOpenWithWhatWasTypedAndS
 }
 
 TEST_F(FailureMessagesTest, AFullDiskRefusesSavesAndBackupsAndAllWorksOnceThereIsRoom) {
+    TEV_SKIP_ON_SERVER("a full disk under the database file and its backup copy");
     AddCustomer(u"杭州远洋"_s);
     QTemporaryDir backups;
     ASSERT_TRUE(backups.isValid());
@@ -215,7 +218,7 @@ TEST_F(FailureMessagesTest, AFullDiskRefusesSavesAndBackupsAndAllWorksOnceThereI
 
 TEST_F(FailureMessagesTest, NoEnglishReachesABox) {
     // A refusal inside the engine (here a trigger) has no better words than the general one.
-    Sql(u"CREATE TRIGGER refuse BEFORE INSERT ON Account BEGIN SELECT RAISE(ABORT, 'constraint failed'); END"_s);
+    RefuseChanges(u"refuse"_s, u"BEFORE INSERT"_s, u"Account"_s, u"constraint failed"_s);
     ui.ExpectModal(u"FormAccount2"_s, [](QDialog* d) {
         tevtest::Find<QLineEdit>(d, u"Edit1"_s)->setText(u"新帐户"_s);
         tevtest::Find<QLineEdit>(d, u"Edit2"_s)->setText(u"10"_s);

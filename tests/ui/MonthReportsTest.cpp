@@ -36,7 +36,7 @@ protected:
     qint64 AddAccount(const QString& name, double base, const QString& man = u"总经理"_s) {
         Sql(u"INSERT INTO Account (AccountName, AccountBase, AccountMan) VALUES (?, ?, ?)"_s,
             {name, base, man});
-        return Scalar(u"SELECT last_insert_rowid()"_s).toLongLong();
+        return LastKey();
     }
     void AddVoucherOn(qint64 account, const QString& customer, double sum, const QDate& date) {
         Sql(u"INSERT INTO MoneyTable (MoneyAccount, MoneyUser, MoneySum, MoneyCreateTime) VALUES (?, ?, ?, ?)"_s,
@@ -190,8 +190,7 @@ TEST_F(MonthReportsTest, NothingIsPrintedWithoutCustomersOrWhenAStatementFails) 
     Sql(u"ALTER TABLE MoneyElsewhere RENAME TO MoneyTable"_s);
 
     AddCustomer(u"丙"_s, 300);
-    Sql(u"CREATE TRIGGER refuse BEFORE UPDATE ON PrintReport WHEN NEW.ReportGrid1 = '丙' "
-        "BEGIN SELECT RAISE(ABORT, 'x'); END"_s);
+    RefuseChanges(u"refuse"_s, u"BEFORE UPDATE"_s, u"PrintReport"_s, u"x"_s, u"NEW.ReportGrid1 = '丙'"_s);
     steps.clear();
     ui.ExpectMessage(u"数据库打开失败"_s);
     Page()->BigReport->click();

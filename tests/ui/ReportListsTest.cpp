@@ -27,9 +27,9 @@ namespace {
 
 // The bill list as one grouped statement, written out: what its figures are checked against.
 const QString kBills =
-    u"Select BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,IIF(Round(Sum(MoneySum),2) Is "
-    "Null,0,Round(Sum(MoneySum),2)) As BillGet,BillSum-IIF(Round(Sum(MoneySum),2) Is "
-    "Null,0,Round(Sum(MoneySum),2)) "
+    u"Select "
+    u"BillIndex,BillCreateTime,BillSerial,BillKind,BillUser,BillSum,Coalesce(Round(Sum(MoneySum),2),0) "
+    "As BillGet,BillSum-Coalesce(Round(Sum(MoneySum),2),0) "
     "As BillOwe,BillMan,BillReason,BillState,BillRemark From (Bill Left Join MoneyTable On Bill.BillIndex = "
     "MoneyTable.MoneyBill) Where (BillIndex > 1)"_s;
 
@@ -266,17 +266,28 @@ TEST_F(ReportListsTest, TheThreeOrders) {
 // statement, and reading every row in order (as a print does) holds at most 8 blocks of 256
 // rows and runs one statement for the stretch instead of one per block.
 TEST_F(ReportListsTest, TwoHundredThousandBillsAreReadWhereTheyLie) {
+    // The day i % 366 days after the first of the year, in the engine's own date arithmetic.
+    const QString day = tevtest::OnServer() ? u"to_char(DATE '2024-01-01' + (i % 366), 'YYYY-MM-DD')"_s
+                                            : u"date('2024-01-01', '+' || (i % 366) || ' days')"_s;
     Sql(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
         "INSERT INTO Bill (BillCreateTime, BillSerial, BillKind, BillUser, BillSum, BillMan) "
-        "SELECT date('2024-01-01', '+' || (i % 366) || ' days'), 'XS' || i, '销售开单', "
-        "CASE i % 3 WHEN 0 THEN '张三' WHEN 1 THEN '李四' ELSE '王五' END, i % 1000 + 0.25, '李娜' FROM n"_s);
+        "SELECT %1, 'XS' || i, '销售开单', "
+        "CASE i % 3 WHEN 0 THEN '张三' WHEN 1 THEN '李四' ELSE '王五' END, i % 1000 + 0.25, '李娜' FROM n"_s
+            .arg(day));
     Sql(u"INSERT INTO MoneyTable (MoneyCreateTime, MoneySerial, MoneyAccount, MoneyUser, MoneyBill, MoneyIn, "
         "MoneyOut, MoneySum) SELECT BillCreateTime, 'SR' || BillIndex, ?, BillUser, BillIndex, 10.125, 0, "
         "10.125 "
         "FROM Bill WHERE BillIndex % 97 = 0"_s,
         {cash});
     const QString grouped = kBills + BillRowGrouping();
-    const QVariant count = Scalar(u"SELECT Count(*) FROM (%1)"_s.arg(grouped));
+    // The list's statements are the program's own: they go through its translation.
+    const auto listScalar = [](const QString& sql) {
+        ResultSet rs;
+        EXPECT_TRUE(ShareDM->ADOConnection1.Select(sql, rs))
+            << sql.toStdString() << ": " << ShareDM->ADOConnection1.LastError().toStdString();
+        return rs.IsEmpty() ? QVariant() : rs.At(0, 0);
+    };
+    const QVariant count = listScalar(u"SELECT Count(*) FROM (%1) AS g"_s.arg(grouped));
     ASSERT_EQ(count.toInt(), 200000);
 
     FormMain->PageControl1->setCurrentIndex(TFormMain::BillReportPage);
@@ -286,7 +297,7 @@ TEST_F(ReportListsTest, TwoHundredThousandBillsAreReadWhereTheyLie) {
     EXPECT_EQ(g->FooterText(u"BillCreateTime"_s), u"共200000条"_s);
     for (const QString& field : {u"BillSum"_s, u"BillGet"_s, u"BillOwe"_s})
         EXPECT_EQ(g->FooterText(field),
-                  FormatAmount(Scalar(u"SELECT Sum(%1) FROM (%2)"_s.arg(field, grouped)).toDouble()))
+                  FormatAmount(listScalar(u"SELECT Sum(%1) FROM (%2) AS g"_s.arg(field, grouped)).toDouble()))
             << field.toStdString();
 
     // The last row, as the grouped statement in the list's order gives it.
@@ -299,11 +310,13 @@ TEST_F(ReportListsTest, TwoHundredThousandBillsAreReadWhereTheyLie) {
     for (int order = 0; order < 3; ++order) {
         Bills()->ComboBox2->setCurrentIndex(order);
         Bills()->ComboBox2Change();
-        const QString ordered = grouped + BillListOrderClause(SqliteDialect(), BillListOrder(order));
+        const QString ordered =
+            grouped + BillListOrderClause(ShareDM->ADOConnection1.SqlDialect(), BillListOrder(order));
         for (const int row : {199999, 100001}) {
             EXPECT_EQ(
                 g->CellText(row, u"BillSerial"_s),
-                Scalar(u"SELECT BillSerial FROM (%1 LIMIT 1 OFFSET %2)"_s.arg(ordered).arg(row)).toString())
+                listScalar(u"SELECT BillSerial FROM (%1 LIMIT 1 OFFSET %2) AS g"_s.arg(ordered).arg(row))
+                    .toString())
                 << order << ' ' << row;
         }
     }

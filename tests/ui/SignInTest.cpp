@@ -61,6 +61,7 @@ TEST_F(SignInTest, MissingDatabaseEndsTheProgramWithTheErrorBox) {
 }
 
 TEST_F(SignInTest, DamagedDatabaseShowsTheEngineTextAndEnds) {
+    TEV_SKIP_ON_SERVER("a damaged database file");
     QFile::remove(DbPath());
     QFile f(DbPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -299,7 +300,12 @@ TEST_F(SignInTest, CancelledSignInFromTheSideBarKeepsEverything) {
 
 TEST_F(SignInTest, SortBoxesAreRestoredFromTheConfigurationFile) {
     OpenDatabase();
-    // No section at all: the defaults.
+    const auto settingsText = [] {
+        QFile f(IniFileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray settingsBefore = settingsText(); // where the data is, on the server
+    // No section of the boxes at all: the defaults.
     ExpectSignIn(u"总经理"_s, u""_s);
     ASSERT_TRUE(FormMain->SignIn());
     const std::vector<QComboBox*> boxes = {FormMain->ComboBox6,  FormMain->ComboBox7,  FormMain->ComboBox3,
@@ -309,7 +315,7 @@ TEST_F(SignInTest, SortBoxesAreRestoredFromTheConfigurationFile) {
     for (QComboBox* b : boxes)
         indices.push_back(b->currentIndex());
     EXPECT_EQ(indices, (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1}));
-    EXPECT_FALSE(QFile::exists(IniFileName)); // restoring writes nothing back
+    EXPECT_EQ(settingsText(), settingsBefore); // restoring writes nothing back
 
     // Stored values come back; hand-edited nonsense falls back to the default.
     const QList<QPair<QString, QString>> stored = {

@@ -32,6 +32,11 @@ namespace {
 
 class SingleCopyTest : public AppFixture {
 protected:
+    void SetUp() override {
+        TEV_SKIP_ON_SERVER("the single-copy lock is the database file's; copies share a server's database");
+        AppFixture::SetUp();
+    }
+
     // The real program on this fixture's folder, waiting at its sign-in.
     void StartFirstCopy() {
         first.setProgram(QString::fromUtf8(TEV_BIN_DIR) + u"/Tevrano"_s);

@@ -80,6 +80,7 @@ protected:
 };
 
 TEST_F(StartupFaultsTest, AFileOrFolderTheEngineCannotWriteStopsTheStartNamingTheFile) {
+    TEV_SKIP_ON_SERVER("a database file the file system refuses to write");
     const QByteArray before = tevtest::FileHash(DbPath());
     int refused = 0;
     for (void (tevtest::FaultVfs::*fault)(bool) :
@@ -99,6 +100,7 @@ TEST_F(StartupFaultsTest, AFileOrFolderTheEngineCannotWriteStopsTheStartNamingTh
 }
 
 TEST_F(StartupFaultsTest, ARealReadOnlyFileOrFolderStopsTheStartNamingTheFile) {
+    TEV_SKIP_ON_SERVER("a read-only database file or folder");
     if (::geteuid() != 0) GTEST_SKIP() << "root is needed for an immutable file and a read-only mount";
     const QByteArray before = tevtest::FileHash(DbPath());
     int refused = 0;
@@ -138,6 +140,7 @@ TEST_F(StartupFaultsTest, ARealReadOnlyFileOrFolderStopsTheStartNamingTheFile) {
 }
 
 TEST_F(StartupFaultsTest, ADamagedSettingsFileIsSaidOnceKeptAsideAndTheDefaultsApply) {
+    TEV_SKIP_ON_SERVER("the settings file is damaged here, and on the server it is what names the database");
     // Readable keys in a file that is damaged all the same: none of them is taken.
     QByteArray damaged = "[Tevrano]\r\n" + QByteArray::fromHex("bfcdbba7c5c5d0f2b7bdcff2") + "=0\r\n";
     damaged += QByteArray("\0\x81\x20\xff", 4);
@@ -178,6 +181,7 @@ TEST_F(StartupFaultsTest, ADamagedSettingsFileIsSaidOnceKeptAsideAndTheDefaultsA
 }
 
 TEST_F(StartupFaultsTest, AGoodSettingsFileIsReadAndLeftAloneAndAnUnreadableOneIsSaid) {
+    TEV_SKIP_ON_SERVER("the settings file is damaged here, and on the server it is what names the database");
     ASSERT_TRUE(IniWriteString(u"Tevrano"_s, u"客户排序方向"_s, u"0"_s, IniFileName));
     const QByteArray before = tevtest::FileHash(IniFileName);
     StartSignedIn();

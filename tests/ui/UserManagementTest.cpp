@@ -212,7 +212,7 @@ TEST_F(UserManagementTest, FailedHandOverIsReportedAndChangesNothing) {
     AddSalesman(u"张三"_s, u"1234"_s, u"业务管理；"_s);
     const qint64 index = IndexOf(u"张三"_s);
     AddBusinessOf(u"张三"_s);
-    Sql(u"CREATE TRIGGER refuse BEFORE UPDATE ON MoneyTable BEGIN SELECT RAISE(ABORT, 'x'); END"_s);
+    RefuseChanges(u"refuse"_s, u"BEFORE UPDATE"_s, u"MoneyTable"_s);
     Manage([&](TFormUser* f) {
         f->Edit1->setText(u"李四"_s);
         ui.ExpectYesNo(kHandOverQuestion, u"移交确认"_s, true);
@@ -247,7 +247,10 @@ TEST_F(UserManagementTest, NamesAreStoredAsTypedAndNeverBreakAStatement) {
         EXPECT_GT(IndexOf(name), 0) << name.toStdString();
         EXPECT_GE(FormLogin->ComboBox1->findText(name), 0) << name.toStdString();
     }
-    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'Bill'"_s).toInt(), 1);
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM (%1) AS t WHERE lower(name) = 'bill'"_s.arg(
+                         ShareDM->ADOConnection1.SqlDialect().TableListStatement()))
+                  .toInt(),
+              1);
     ExpectSignIn(names[1], u""_s);
     ASSERT_TRUE(FormMain->SignIn());
     EXPECT_EQ(CurrentUser, names[1]);

@@ -140,7 +140,8 @@ TEST_F(VoucherCardsTest, PagesMatchTheWholeListStatement) {
     const QString ranges[] = {u" And (MoneyCreateTime = #2024-3-15#)"_s,
                               u" And (MoneyCreateTime Between #2024-3-1# And #2024-3-31#)"_s};
     const QString orders[] = {u" Order By MoneyIndex"_s, u" Order By MoneySerial"_s,
-                              u" Order By MoneyUser Collate PINYIN,MoneyCreateTime"_s,
+                              u" Order By "_s + Db().SqlDialect().PinyinOrder(u"MoneyUser"_s) +
+                                  u",MoneyCreateTime"_s,
                               u" Order By MoneyCreateTime,MoneyIndex"_s};
     const QStringList orderColumns[] = {{u"MoneyIndex"_s},
                                         {u"MoneySerial"_s},
