@@ -61,6 +61,7 @@ TEST_F(ConnectionWindowTest, AFileThatIsThereIsUsedWithoutAsking) {
 }
 
 TEST_F(ConnectionWindowTest, TheEmptyDatabaseAFirstStartMadeInTheUsersFolderStillAsks) {
+    TEV_SKIP_ON_SERVER("the settings of a server's fixture have chosen already");
     FormMain->FreshDatabaseMade = true; // the installed program's first start
     ui.ExpectModal<TFormConnection>(u"FormConnection"_s, [](TFormConnection* f) { f->OkButton->click(); });
     ui.ExpectModal(u"FormLogin"_s, [](QDialog* d) { d->reject(); });
