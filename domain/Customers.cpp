@@ -9,6 +9,8 @@
 
 #include <QStringView>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace tev {
@@ -256,21 +258,43 @@ QString CustomerPaidStatement(const Dialect& dialect, const QString& name, const
            "%2)"_s.arg(SqlText(name), SqlDate(date), ExactSum(dialect, u"MoneySum"_s));
 }
 
-Result<QList<CustomerSums>> CustomerPageSums(Database& db, const QStringList& names, QDate date) {
-    QList<CustomerSums> page;
-    for (const QString& name : names) {
-        const Result<double> bills =
-            Total(db, CustomerBillSumStatement(db.SqlDialect(), name, date), u"统计客户货款时出错"_s);
-        const Result<double> paid =
-            bills ? Total(db, CustomerPaidStatement(db.SqlDialect(), name, date), u"统计客户付款时出错"_s)
-                  : Result<double>(bills);
-        if (!paid) {
-            Result<QList<CustomerSums>> failed(paid);
-            failed.value = page;
-            return failed;
-        }
-        page.append({bills.value, paid.value});
+namespace {
+
+// Every name's total in one statement: each name's own statement (the one a single tile runs),
+// its result numbered by the name's place, so the page costs one round trip per kind of sum
+// however many tiles it shows. Null (no rows) reads as 0, as a single statement's does.
+Result<QList<double>> TotalsOfNames(Database& db, const QStringList& names,
+                                    const std::function<QString(const QString&)>& statement,
+                                    const QString& failure) {
+    QList<double> totals(names.size(), 0.0);
+    if (names.isEmpty()) return totals;
+    QStringList parts;
+    for (int i = 0; i < names.size(); ++i)
+        parts << u"Select %1 As Tile, TotalMoney From (%2) As Tile%1"_s.arg(i).arg(statement(names[i]));
+    ResultSet rs;
+    if (!db.Select(parts.join(u" Union All "_s), rs)) return Outcome::Fail(failure, db);
+    for (rs.First(); !rs.Eof(); rs.Next()) {
+        const qint64 tile = rs.AsInteger(u"Tile"_s);
+        if (tile >= 0 && tile < totals.size()) totals[tile] = rs.AsFloat(u"TotalMoney"_s);
     }
+    return totals;
+}
+
+} // namespace
+
+Result<QList<CustomerSums>> CustomerPageSums(Database& db, const QStringList& names, QDate date) {
+    const Dialect& d = db.SqlDialect();
+    const Result<QList<double>> bills = TotalsOfNames(
+        db, names, [&](const QString& name) { return CustomerBillSumStatement(d, name, date); },
+        u"统计客户货款时出错"_s);
+    if (!bills) return Outcome(bills);
+    const Result<QList<double>> paid = TotalsOfNames(
+        db, names, [&](const QString& name) { return CustomerPaidStatement(d, name, date); },
+        u"统计客户付款时出错"_s);
+    if (!paid) return Outcome(paid);
+    QList<CustomerSums> page;
+    for (int i = 0; i < names.size(); ++i)
+        page.append({bills.value[i], paid.value[i]});
     return page;
 }
 

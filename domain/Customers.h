@@ -102,10 +102,10 @@ struct CustomerSums {
 QString CustomerBillSumStatement(const Dialect& dialect, const QString& name, const QDate& date);
 // The net of the customer's vouchers up to date, as TotalMoney.
 QString CustomerPaidStatement(const Dialect& dialect, const QString& name, const QDate& date);
-// The sums of a page of customers, in the order of names. Each of the two statements per
-// customer is answered from its covering index (BillByUser, MoneyByUser), whatever the size of
-// the tables. A failure carries "统计客户货款时出错" or "统计客户付款时出错", with the sums of the
-// customers before the failing one in its value: the page fills their tiles and stops at it.
+// The sums of a page of customers, in the order of names: two statements for the whole page
+// (on a server each is a round trip), each made of every customer's own statement above, which
+// its covering index answers (BillByUser, MoneyByUser) whatever the size of the tables. A
+// failure carries "统计客户货款时出错" or "统计客户付款时出错" and no sums.
 Result<QList<CustomerSums>> CustomerPageSums(Database& db, const QStringList& names, QDate date);
 
 // ---------------------------------------------------------------- the search

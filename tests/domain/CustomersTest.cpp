@@ -263,8 +263,11 @@ TEST_F(CustomersTest, PageSumsFollowTheNamesUpToTheDate) {
     AddBill(u"O'Brien"_s, 0.2, QDate(2024, 3, 1));
     AddVoucher(u"O'Brien"_s, 0.3, QDate(2024, 3, 1));
 
+    // The whole page in two statements, one per kind of sum, however many tiles it shows.
+    const qint64 sent = Database::StatementsSent();
     const Result<QList<CustomerSums>> sums =
         CustomerPageSums(db, {u"O'Brien"_s, u"无此人"_s, u"甲"_s}, QDate(2024, 3, 15));
+    EXPECT_EQ(Database::StatementsSent() - sent, 2);
     ASSERT_TRUE(sums);
     ASSERT_EQ(sums.value.size(), 3);
     EXPECT_DOUBLE_EQ(sums.value[0].bills, 0.3);
