@@ -1,6 +1,7 @@
 // Times "企业经营分析" over the every-bill list on large databases, as ratios to one pass over
 // the same list's rows in the same run, with the resident memory after each step:
 //   tevrano-bench-analysis [FOLDER] [REPEATS]
+//   tevrano-bench-analysis --server "host=… dbname=… user=…" [REPEATS]
 // FOLDER keeps the two bulk databases between runs (made when missing): 1,000 customers with
 // 100,000 bills and 100,000 vouchers, and 10,000 customers with 1,000,000 of each.
 
@@ -160,9 +161,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString folder = args.size() > 1 ? args[1] : u"/tmp/tevrano-bench-analysis"_s;
-    const int repeats = args.size() > 2 ? std::max(1, args[2].toInt()) : 3;
-    const QStringList databases = bench::BulkDatabases(folder);
+    int repeats = 3;
+    const QStringList databases =
+        bench::DatabasesFromArguments(args, u"/tmp/tevrano-bench-analysis"_s, &repeats);
     if (databases.isEmpty()) return 1;
 
     BenchUi ui;

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tev::bench {
@@ -92,6 +93,19 @@ inline bool OpenProgramDatabase(const QString& path) {
         std::printf("upgraded %s from version %d to %d in %lld ms (the kept copy included)\n",
                     qUtf8Printable(path), version, Database::SchemaVersion, qint64(upgrade.elapsed()));
     return true;
+}
+
+// The databases a bench measures and its repeats, from its arguments: "[FOLDER] [REPEATS]" (the
+// two bulk databases kept in FOLDER, made when missing) or "--server "host=… dbname=… user=…"
+// [REPEATS]" (a server's database as it is, made with tevrano-makedb --bulk … --server or moved
+// there with --move).
+inline QStringList DatabasesFromArguments(const QStringList& args, const QString& defaultFolder,
+                                          int* repeats) {
+    const bool server = args.size() > 2 && args[1] == QStringLiteral("--server");
+    const int at = server ? 3 : 2;
+    *repeats = args.size() > at ? std::max(1, args[at].toInt()) : 3;
+    if (server) return {args[2]};
+    return BulkDatabases(args.size() > 1 ? args[1] : defaultFolder);
 }
 
 } // namespace tev::bench

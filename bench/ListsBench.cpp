@@ -132,11 +132,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const bool server = args.size() > 2 && args[1] == u"--server"_s;
-    const QString folder = args.size() > 1 ? args[1] : u"/tmp/tevrano-bench"_s;
-    const int at = server ? 3 : 2;
-    const int repeats = args.size() > at ? std::max(1, args[at].toInt()) : 3;
-    const QStringList databases = server ? QStringList{args[2]} : bench::BulkDatabases(folder);
+    int repeats = 3;
+    const QStringList databases = bench::DatabasesFromArguments(args, u"/tmp/tevrano-bench"_s, &repeats);
     if (databases.isEmpty()) return 1;
 
     bench::BenchUi ui;

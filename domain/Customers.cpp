@@ -9,8 +9,6 @@
 
 #include <QStringView>
 
-#include <functional>
-
 using namespace Qt::StringLiterals;
 
 namespace tev {
@@ -260,19 +258,23 @@ QString CustomerPaidStatement(const Dialect& dialect, const QString& name, const
 
 namespace {
 
-// Every name's total in one statement: each name's own statement (the one a single tile runs),
-// its result numbered by the name's place, so the page costs one round trip per kind of sum
-// however many tiles it shows. Null (no rows) reads as 0, as a single statement's does.
-Result<QList<double>> TotalsOfNames(Database& db, const QStringList& names,
-                                    const std::function<QString(const QString&)>& statement,
-                                    const QString& failure) {
+// Every name's total in one statement: the names as a table of (place, name) joined to the
+// rows their single statements read (the same conditions, the name compared as that statement
+// compares it, the column's own), summed per place. So a page costs one round trip per kind of
+// sum however many tiles it shows; a name without rows reads as 0, as a single statement's null.
+Result<QList<double>> TotalsOfNames(Database& db, const QStringList& names, const QString& rowsAndConditions,
+                                    const QString& amount, const QString& failure) {
     QList<double> totals(names.size(), 0.0);
     if (names.isEmpty()) return totals;
-    QStringList parts;
+    QStringList values;
     for (int i = 0; i < names.size(); ++i)
-        parts << u"Select %1 As Tile, TotalMoney From (%2) As Tile%1"_s.arg(i).arg(statement(names[i]));
+        values << u"(%1, '%2')"_s.arg(i).arg(SqlText(names[i]));
+    const QString statement =
+        u"With Names(Tile, Name) As (Values %1) Select Names.Tile As Tile, %2 As TotalMoney "
+        "From Names %3 Group By Names.Tile"_s.arg(values.join(u", "_s), ExactSum(db.SqlDialect(), amount),
+                                                  rowsAndConditions);
     ResultSet rs;
-    if (!db.Select(parts.join(u" Union All "_s), rs)) return Outcome::Fail(failure, db);
+    if (!db.Select(statement, rs)) return Outcome::Fail(failure, db);
     for (rs.First(); !rs.Eof(); rs.Next()) {
         const qint64 tile = rs.AsInteger(u"Tile"_s);
         if (tile >= 0 && tile < totals.size()) totals[tile] = rs.AsFloat(u"TotalMoney"_s);
@@ -283,14 +285,18 @@ Result<QList<double>> TotalsOfNames(Database& db, const QStringList& names,
 } // namespace
 
 Result<QList<CustomerSums>> CustomerPageSums(Database& db, const QStringList& names, QDate date) {
-    const Dialect& d = db.SqlDialect();
-    const Result<QList<double>> bills = TotalsOfNames(
-        db, names, [&](const QString& name) { return CustomerBillSumStatement(d, name, date); },
-        u"统计客户货款时出错"_s);
+    // The conditions of CustomerBillSumStatement and CustomerPaidStatement, for every name at once.
+    const Result<QList<double>> bills =
+        TotalsOfNames(db, names,
+                      u"Join Bill On Bill.BillUser = Names.Name Where (BillKind = '销售开单' Or BillKind = "
+                      "'采购开单') And (BillCreateTime <= %1)"_s.arg(SqlDate(date)),
+                      u"BillSum"_s, u"统计客户货款时出错"_s);
     if (!bills) return Outcome(bills);
     const Result<QList<double>> paid = TotalsOfNames(
-        db, names, [&](const QString& name) { return CustomerPaidStatement(d, name, date); },
-        u"统计客户付款时出错"_s);
+        db, names,
+        u"Join MoneyTable On MoneyTable.MoneyUser = Names.Name Where (MoneyCreateTime <= %1)"_s.arg(
+            SqlDate(date)),
+        u"MoneySum"_s, u"统计客户付款时出错"_s);
     if (!paid) return Outcome(paid);
     QList<CustomerSums> page;
     for (int i = 0; i < names.size(); ++i)

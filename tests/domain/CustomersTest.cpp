@@ -278,6 +278,26 @@ TEST_F(CustomersTest, PageSumsFollowTheNamesUpToTheDate) {
     EXPECT_EQ(sums.value[2].paid, 300.0);
     EXPECT_EQ(sums.value[2].Owing(100), 100.0);
 
+    // The page's figures are each customer's own statements' (a name written in another case
+    // on the documents, the same name twice on a page, a name with a quote).
+    AddCustomer(u"Tom"_s, 0);
+    AddBill(u"TOM"_s, 12.34, QDate(2024, 3, 2));
+    AddVoucher(u"tom"_s, 2.5, QDate(2024, 3, 3));
+    const QStringList page = {u"Tom"_s, u"甲"_s, u"O'Brien"_s, u"甲"_s, u"无此人"_s};
+    const Result<QList<CustomerSums>> again = CustomerPageSums(db, page, QDate(2024, 3, 15));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again.value.size(), page.size());
+    for (int i = 0; i < page.size(); ++i) {
+        const QVariant bills = Scalar(
+            TranslateStatement(CustomerBillSumStatement(db.SqlDialect(), page[i], QDate(2024, 3, 15))));
+        const QVariant paid =
+            Scalar(TranslateStatement(CustomerPaidStatement(db.SqlDialect(), page[i], QDate(2024, 3, 15))));
+        EXPECT_EQ(again.value[i].bills, bills.toDouble()) << page[i].toStdString();
+        EXPECT_EQ(again.value[i].paid, paid.toDouble()) << page[i].toStdString();
+    }
+    EXPECT_DOUBLE_EQ(again.value[0].bills, 12.34);
+    EXPECT_DOUBLE_EQ(again.value[0].paid, 2.5);
+
     // Each sum fails with its own words, and nothing of a later customer is read.
     for (const auto& [table, message] : {std::pair{u"MoneyTable"_s, u"统计客户付款时出错"_s},
                                          std::pair{u"Bill"_s, u"统计客户货款时出错"_s}}) {
