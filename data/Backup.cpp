@@ -89,50 +89,9 @@ bool OpenChecked(Database& db, const QString& path, CopyFailure* failure) {
 }
 
 // Copies source into a fresh file beside target, checks the copy and moves it over target.
-bool CopyChecked(const Database& source, const QString& target, CopyFailure* failure) {
+bool CopyChecked(Database& source, const QString& target, CopyFailure* failure) {
     const QString fresh = FreshNameBeside(target);
     if (!source.SqlDialect().CopyDatabase(source, fresh, failure)) return false;
-    bool ok;
-    {
-        Database check;
-        ok = OpenChecked(check, fresh, failure);
-    }
-    ok = ok && MoveOver(fresh, target, failure);
-    if (!ok) RemoveCopy(fresh);
-    return ok;
-}
-
-// A server's database copied into a new file of the embedded engine beside target: every table
-// read in one snapshot of the server, the file checked like any backup, then moved over target.
-bool BackupServer(Database& live, const QString& target, CopyFailure* failure) {
-    const QString fresh = FreshNameBeside(target);
-    MoveReport report;
-    bool moved = false;
-    {
-        Database file(SqliteDialect());
-        if (!file.CreateNew(fresh)) {
-            LogEngineError(u"备份到 %1"_s.arg(fresh), file.LastError());
-            RemoveCopy(fresh);
-            return Fail(failure, file.SqlDialect().FailureNumber(file.LastErrorKind()), file.LastErrorKind(),
-                        target);
-        }
-        if (!live.Query(live.SqlDialect().BeginSnapshot(), {})) {
-            file.Close();
-            RemoveCopy(fresh);
-            return Fail(failure, live.SqlDialect().FailureNumber(live.LastErrorKind()), live.LastErrorKind());
-        }
-        moved = MoveDatabase(live, file, &report);
-        live.Query(u"COMMIT"_s, {}); // it only read
-        file.Close();
-    }
-    if (!moved) {
-        LogEngineError(u"备份到 %1"_s.arg(target), report.problem);
-        RemoveCopy(fresh);
-        if (failure)
-            *failure = {live.SqlDialect().FailureNumber(DbError::Other), DbError::Other,
-                        u"数据库备份失败：%1"_s.arg(report.problem)};
-        return false;
-    }
     bool ok;
     {
         Database check;
@@ -188,7 +147,7 @@ bool RestoreServer(Database& live, const QString& source, CopyFailure* failure) 
     }
     // What the server holds now stays recoverable in a file beside the backup.
     const QString kept = QFileInfo(source).absoluteDir().filePath(u"Tevrano-before-restore.mdb"_s);
-    if (!BackupServer(live, kept, failure)) return false;
+    if (!CopyChecked(live, kept, failure)) return false;
     MoveReport report;
     const bool ok =
         live.Transaction([&] { return DropProgramTables(live) && MoveDatabase(candidate, live, &report); });
@@ -211,7 +170,6 @@ bool RestoreServer(Database& live, const QString& source, CopyFailure* failure) 
 bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure) {
     if (!live.IsOpen())
         return Fail(failure, live.SqlDialect().FailureNumber(DbError::NotOpen), DbError::NotOpen);
-    if (!live.SqlDialect().IsEmbedded()) return BackupServer(live, target, failure);
     // Renaming a copy over the open file would cut the connection off from its own file.
     if (SameFile(target, live.Path())) {
         if (failure)

@@ -14,6 +14,24 @@ bool Dialect::ConnectionLost(const QSqlDatabase&) const {
     return false;
 }
 
+QString Dialect::DateLiteral(const QDate& date) const {
+    return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
+}
+
+QString Dialect::LimitOffset(int limit, int offset) const {
+    return u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
+}
+
+QString Dialect::Upsert(const QString& table, const QString& keyColumn, const QStringList& columns) const {
+    QStringList marks, sets;
+    for (const QString& c : columns) {
+        marks << u"?"_s;
+        if (c != keyColumn) sets << u"%1 = excluded.%1"_s.arg(c);
+    }
+    return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5"_s.arg(
+        table, columns.join(u", "_s), marks.join(u", "_s), keyColumn, sets.join(u", "_s));
+}
+
 QString Dialect::SchemaText(const QString& text) const {
     static const struct {
         QString token;

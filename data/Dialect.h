@@ -59,15 +59,16 @@ public:
 
     // A statement in the program's dialect in the engine's own.
     virtual QString Translate(const QString& programSql) const = 0;
-    // A date as the engine compares stored dates.
-    virtual QString DateLiteral(const QDate& date) const = 0;
+    // A date as the engine compares stored dates. By default ISO text ('2024-03-05'): both
+    // engines store dates so.
+    virtual QString DateLiteral(const QDate& date) const;
     // "{column} Collate PINYIN": names in the order a Chinese reader expects.
     virtual QString PinyinOrder(const QString& column) const = 0;
-    // " Limit {limit} Offset {offset}".
-    virtual QString LimitOffset(int limit, int offset) const = 0;
-    // Inserts a row or, when its key exists, replaces its other columns.
-    virtual QString Upsert(const QString& table, const QString& keyColumn,
-                           const QStringList& columns) const = 0;
+    // " Limit {limit} Offset {offset}", as both engines read it by default.
+    virtual QString LimitOffset(int limit, int offset) const;
+    // Inserts a row or, when its key exists, replaces its other columns; by default with the
+    // "ON CONFLICT … DO UPDATE" both engines read.
+    virtual QString Upsert(const QString& table, const QString& keyColumn, const QStringList& columns) const;
     // An amount column or expression as a whole number of ten-thousandths of a yuan, halves
     // away from zero, computed alike on every connection (no added function): the same count
     // as the program's AmountUnits. Null stays null.
@@ -143,7 +144,7 @@ public:
 
     // Backup hooks. A consistent copy of the open database into a new file at target (nothing
     // left there on failure); and a check that reads every page of an open database.
-    virtual bool CopyDatabase(const Database& source, const QString& target, CopyFailure* failure) const = 0;
+    virtual bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure) const = 0;
     virtual bool CheckIntact(Database& db, QString* problem) const = 0;
 };
 

@@ -2,8 +2,10 @@
 
 #include "data/Backup.h"
 #include "data/Database.h"
+#include "data/Move.h"
 #include "data/ProgramSql.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -130,11 +132,6 @@ QString InStrAsCondition(const QString& sql) {
     return out;
 }
 
-bool CopyRefused(CopyFailure* failure, int code) {
-    if (failure) *failure = {code, DbError::Other, u"服务器数据库的备份尚未支持"_s};
-    return false;
-}
-
 class Postgres final : public Dialect {
 public:
     QString DriverName() const override { return u"QPSQL"_s; }
@@ -187,24 +184,8 @@ public:
     QString Translate(const QString& programSql) const override {
         return InStrAsCondition(TranslateProgramSql(programSql));
     }
-    QString DateLiteral(const QDate& date) const override {
-        return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
-    }
     QString PinyinOrder(const QString& column) const override {
         return column + u" COLLATE \"zh-Hans-x-icu\""_s;
-    }
-    QString LimitOffset(int limit, int offset) const override {
-        return u" LIMIT %1 OFFSET %2"_s.arg(limit).arg(offset);
-    }
-    QString Upsert(const QString& table, const QString& keyColumn,
-                   const QStringList& columns) const override {
-        QStringList marks, sets;
-        for (const QString& c : columns) {
-            marks << u"?"_s;
-            if (c != keyColumn) sets << u"%1 = excluded.%1"_s.arg(c);
-        }
-        return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5"_s.arg(
-            table, columns.join(u", "_s), marks.join(u", "_s), keyColumn, sets.join(u", "_s));
     }
     QString AmountUnits(const QString& amount) const override { return UnitsOf(amount); }
     QString AmountUnitsSum(const QString& amount) const override {
@@ -353,11 +334,39 @@ public:
         return u"UPDATE TevranoStamp SET Version = %1"_s.arg(version);
     }
 
-    bool CopyDatabase(const Database&, const QString&, CopyFailure* failure) const override {
-        return CopyRefused(failure, FailureNumber(DbError::Other));
+    // A new file of the embedded engine at target holding every table, read in one snapshot of
+    // the server while others go on writing: a server's backup opens on a single PC too.
+    bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure) const override {
+        MoveReport report;
+        bool moved = false;
+        {
+            Database file(SqliteDialect());
+            if (!file.CreateNew(target)) {
+                LogEngineError(u"备份到 %1"_s.arg(target), file.LastError());
+                QFile::remove(target);
+                if (failure)
+                    *failure = {FailureNumber(file.LastErrorKind()), file.LastErrorKind(),
+                                ReasonText(file.LastErrorKind())};
+                return false;
+            }
+            if (source.Query(BeginSnapshot(), {})) {
+                moved = MoveDatabase(source, file, &report);
+                source.Query(u"COMMIT"_s, {}); // it only read
+            } else {
+                report.problem = source.LastError();
+            }
+        }
+        if (moved) return true;
+        LogEngineError(u"备份到 %1"_s.arg(target), report.problem);
+        QFile::remove(target);
+        if (failure)
+            *failure = {FailureNumber(DbError::Other), DbError::Other,
+                        u"数据库备份失败：%1"_s.arg(report.problem)};
+        return false;
     }
+    // The server checks its own pages; the program checks only the files it reads (backups).
     bool CheckIntact(Database&, QString* problem) const override {
-        if (problem) *problem = u"服务器数据库的备份尚未支持"_s;
+        if (problem) *problem = u"服务器上的数据库由服务器自己检查"_s;
         return false;
     }
 };

@@ -189,23 +189,7 @@ public:
     QString OtherConnectionsStatement() const override { return {}; }
 
     QString Translate(const QString& programSql) const override { return TranslateProgramSql(programSql); }
-    QString DateLiteral(const QDate& date) const override {
-        return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
-    }
     QString PinyinOrder(const QString& column) const override { return column + u" Collate PINYIN"_s; }
-    QString LimitOffset(int limit, int offset) const override {
-        return u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
-    }
-    QString Upsert(const QString& table, const QString& keyColumn,
-                   const QStringList& columns) const override {
-        QStringList marks, sets;
-        for (const QString& c : columns) {
-            marks << u"?"_s;
-            if (c != keyColumn) sets << u"%1 = excluded.%1"_s.arg(c);
-        }
-        return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5"_s.arg(
-            table, columns.join(u", "_s), marks.join(u", "_s), keyColumn, sets.join(u", "_s));
-    }
     QString AmountUnits(const QString& amount) const override {
         // CAST of a real goes toward zero: adding half with the value's sign first rounds
         // halves away from zero, as the program's AmountUnits does with the same doubles.
@@ -279,7 +263,7 @@ public:
 
     // The engine's backup: every page in one step under one read lock, so the copy is one
     // committed state even while other connections write.
-    bool CopyDatabase(const Database& source, const QString& target, CopyFailure* failure) const override {
+    bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure) const override {
         sqlite3* from = HandleOf(source);
         if (!from) return CopyFailed(failure, SQLITE_MISUSE, DbError::NotOpen);
         sqlite3* dest = nullptr;

@@ -20,22 +20,7 @@ using tev::ResultSet;
 
 namespace {
 
-class EnginesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const QString missing = tevtest::ServerMissing(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        QString error;
-        ASSERT_TRUE(fresh.Create(dir.path() + u"/Tevrano.mdb"_s, &error)) << error.toStdString();
-        ASSERT_TRUE(db.Open(fresh.Target())) << db.LastError().toStdString();
-    }
-    void TearDown() override { db.Close(); }
-
-    QTemporaryDir dir;
-    tevtest::FreshDatabase fresh;
-    Database db{tevtest::TestDialect()};
-};
+class EnginesTest : public tevtest::FreshDatabaseTest {};
 
 // The names of customers in the order the engine gives them by pinyin.
 QStringList PinyinOrdered(Database& db, const QStringList& names) {

@@ -50,21 +50,16 @@ TEST(LostConnectionKinds, TheServersWordsForALostConnectionAreServerAway) {
     }
 }
 
-class LostConnectionTest : public ::testing::Test {
+class LostConnectionTest : public tevtest::FreshDatabaseTest {
 protected:
     void SetUp() override {
         TEV_SKIP_ON_FILE("only a server ends a connection");
-        if (const QString missing = tevtest::ServerMissing(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        QString error;
-        ASSERT_TRUE(fresh.Create(dir.path() + u"/Tevrano.mdb"_s, &error)) << error.toStdString();
-        ASSERT_TRUE(db.Open(fresh.Target())) << db.LastError().toStdString();
+        FreshDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(db.Query(u"CREATE TABLE Tally (Id INTEGER PRIMARY KEY, N INTEGER NOT NULL)"_s, {}));
         ASSERT_TRUE(db.Query(u"INSERT INTO Tally VALUES (1, 0)"_s, {}));
         ASSERT_TRUE(db.Query(u"CREATE SEQUENCE Tries"_s, {}));
     }
-    void TearDown() override { db.Close(); }
 
     qint64 Backend() {
         ResultSet rs;
@@ -82,10 +77,6 @@ protected:
         EXPECT_TRUE(db.Query(sql, {}, &rs)) << sql.toStdString() << ": " << db.LastError().toStdString();
         return rs.IsEmpty() ? -1 : rs.At(0, 0).toLongLong();
     }
-
-    QTemporaryDir dir;
-    tevtest::FreshDatabase fresh;
-    Database db{tevtest::TestDialect()};
 };
 
 TEST_F(LostConnectionTest, StatementsAfterTheServerEndedAnIdleConnectionRunOnANewOne) {

@@ -13,18 +13,8 @@
 
 namespace tevtest {
 
-class DomainFixture : public ::testing::Test {
+class DomainFixture : public FreshDatabaseTest {
 protected:
-    void SetUp() override {
-        if (const QString missing = ServerMissing(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        QString error;
-        ASSERT_TRUE(fresh.Create(dir.path() + QStringLiteral("/Tevrano.mdb"), &error)) << error.toStdString();
-        ASSERT_TRUE(db.Open(Path())) << db.LastError().toStdString();
-    }
-    void TearDown() override { db.Close(); }
-
     // The database's file, or on the server its connection string.
     QString Path() const { return fresh.Target(); }
     // A statement in the engine's own dialect; fails the test when it fails.
@@ -71,10 +61,6 @@ protected:
         }
         return all;
     }
-
-    QTemporaryDir dir;
-    FreshDatabase fresh;
-    tev::Database db{TestDialect()};
 };
 
 } // namespace tevtest

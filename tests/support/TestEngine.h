@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -190,6 +191,24 @@ public:
 private:
     QString m_target;
     QString m_serverName;
+};
+
+// A test with a fresh empty database of the program on the engine under test, open in db.
+class FreshDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString missing = ServerMissing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(fresh.Create(dir.path() + QStringLiteral("/Tevrano.mdb"), &error)) << error.toStdString();
+        ASSERT_TRUE(db.Open(fresh.Target())) << db.LastError().toStdString();
+    }
+    void TearDown() override { db.Close(); }
+
+    QTemporaryDir dir;
+    FreshDatabase fresh;
+    tev::Database db{TestDialect()};
 };
 
 } // namespace tevtest
