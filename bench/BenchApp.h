@@ -4,6 +4,7 @@
 
 #include "app/Forms.h"
 #include "app/ShareDM.h"
+#include "bench/BenchSupport.h"
 #include "bench/BenchUi.h"
 #include "data/Dialect.h"
 #include "data/Migrate.h"
@@ -75,8 +76,7 @@ inline QStringList BulkDatabases(const QString& folder) {
 // upgrade took.
 inline bool OpenProgramDatabase(const QString& path) {
     Database& db = ShareDM->ADOConnection1;
-    // A server's connection string ("host=… dbname=… user=…") or a file's path.
-    db.UseDialect(path.startsWith(QStringLiteral("host=")) ? PostgresDialect() : SqliteDialect());
+    UseEngineOf(db, path);
     if (!db.Open(path)) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(db.LastError()));
         return false;

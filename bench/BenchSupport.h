@@ -2,6 +2,7 @@
 // What every bench program shares: the process's memory and the median of timed runs.
 
 #include "data/Database.h"
+#include "data/Dialect.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,27 @@
 #include <unistd.h>
 
 namespace tev::bench {
+
+// A server's connection string ("host=… dbname=… user=…") rather than a file's path.
+inline bool IsServerTarget(const QString& target) {
+    return target.startsWith(QStringLiteral("host="));
+}
+
+// The engine of target set on db: a server's connection string or a file's path.
+inline void UseEngineOf(Database& db, const QString& target) {
+    db.UseDialect(IsServerTarget(target) ? PostgresDialect() : SqliteDialect());
+}
+
+// The database of a bench's arguments, "DATABASE" or "--server "host=… dbname=… user=…"", and
+// the index of the argument after it.
+inline QString TargetFromArguments(const QStringList& args, int* next) {
+    if (args.size() > 2 && args[1] == QStringLiteral("--server")) {
+        *next = 3;
+        return args[2];
+    }
+    *next = 2;
+    return args.size() > 1 ? args[1] : QString();
+}
 
 // The resident memory now, in MB.
 inline double ResidentMb() {

@@ -1,7 +1,8 @@
 // Times a refresh of the customers page on a large database:
 //   tevrano-bench-customers DATABASE [REPEATS]
-// The database is made with "tevrano-makedb --bulk CUSTOMERS BILLS VOUCHERS PATH". The working
-// date is the latest bill date, so every document counts in the sums.
+//   tevrano-bench-customers --server "host=… dbname=… user=…" [REPEATS]
+// The database is made with "tevrano-makedb --bulk CUSTOMERS BILLS VOUCHERS PATH" (… --server on
+// a server). The working date is the latest bill date, so every document counts in the sums.
 
 #include "app/Forms.h"
 #include "app/MainForm.h"
@@ -42,15 +43,18 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: tevrano-bench-customers DATABASE [REPEATS]\n");
+    int next = 0;
+    const QString target = bench::TargetFromArguments(args, &next);
+    if (target.isEmpty()) {
+        std::fprintf(stderr, "usage: tevrano-bench-customers DATABASE|--server CONNECTION [REPEATS]\n");
         return 2;
     }
-    const int repeats = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
+    const int repeats = args.size() > next ? std::max(1, args[next].toInt()) : 5;
 
     bench::BenchUi ui;
     const bench::BenchForms forms(ui);
-    if (!ShareDM->ADOConnection1.Open(args[1])) {
+    bench::UseEngineOf(ShareDM->ADOConnection1, target);
+    if (!ShareDM->ADOConnection1.Open(target)) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(ShareDM->ADOConnection1.LastError()));
         return 1;
     }

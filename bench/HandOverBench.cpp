@@ -1,11 +1,14 @@
 // Times the hand-over of a renamed salesman's records on a large database:
 //   tevrano-bench-handover DATABASE [REPEATS]
+//   tevrano-bench-handover --server "host=… dbname=… user=…" [REPEATS]
 // The database is made with "tevrano-makedb --bulk 10000 1000000 1000000 PATH"; a path that
 // does not exist yet is made here the same way (that takes a while). Every tenth customer,
 // bill and voucher is given to one salesman first; the save of the user window (the rename of
 // his row and the hand-over of his records) is then timed, back and forth between two names,
 // against one pass over every bill (SELECT SUM(BillSum) FROM Bill) measured in the same run.
-// The figure is the ratio of the two medians.
+// The figure is the ratio of the two medians. A server's database is measured as it is (made
+// with tevrano-makedb --bulk … --server, or moved there); the hand-over also says how many
+// statements it sent, each a round trip on a server.
 
 #include "bench/BenchSupport.h"
 #include "data/Database.h"
@@ -58,14 +61,15 @@ qint64 Count(Database& db, const QString& sql, const QVariantList& args = {}) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: tevrano-bench-handover DATABASE [REPEATS]\n");
+    int next = 0;
+    const QString path = bench::TargetFromArguments(args, &next);
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "usage: tevrano-bench-handover DATABASE|--server CONNECTION [REPEATS]\n");
         return 2;
     }
-    const QString path = args[1];
-    const int repeats = args.size() > 2 ? std::max(1, args[2].toInt()) : 3;
+    const int repeats = args.size() > next ? std::max(1, args[next].toInt()) : 3;
 
-    if (!QFileInfo::exists(path)) {
+    if (!bench::IsServerTarget(path) && !QFileInfo::exists(path)) {
         std::printf("making %s: 10000 customers, 1000000 bills, 1000000 vouchers ...\n",
                     qUtf8Printable(path));
         std::fflush(stdout);
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
             return Fail(path, error);
     }
     Database db;
+    bench::UseEngineOf(db, path);
     if (!db.Open(path)) return Fail(path, db.LastError());
 
     // One salesman row owns a tenth of everything.
@@ -138,13 +143,15 @@ int main(int argc, char** argv) {
         moved = stored.value.counts;
         return true;
     };
+    const qint64 sentBefore = Database::StatementsSent();
     const std::vector<double> hand = Time(repeats, handOver);
     if (hand.empty()) return Fail(u"the hand-over"_s, db.LastError());
+    const qint64 statements = (Database::StatementsSent() - sentBefore) / repeats;
 
     std::printf("pass over the bills (sum %.2f)     min %8.1f ms   median %8.1f ms\n", total, pass.front(),
                 bench::Median(pass));
-    std::printf("rename and hand-over (%d, %d, %d rows) min %8.1f ms   median %8.1f ms\n", moved.customers,
-                moved.bills, moved.vouchers, hand.front(), bench::Median(hand));
+    std::printf("rename and hand-over (%d, %d, %d rows) min %8.1f ms   median %8.1f ms   %lld stmts\n",
+                moved.customers, moved.bills, moved.vouchers, hand.front(), bench::Median(hand), statements);
     std::printf("hand-over / pass over the bills: %.2f (medians of %d)\n",
                 bench::Median(hand) / bench::Median(pass), repeats);
     return 0;

@@ -1,10 +1,12 @@
 // Times the monthly reports on a large database:
 //   tevrano-bench-month [DATABASE] [REPEATS]
+//   tevrano-bench-month --server "host=… dbname=… user=…" [REPEATS]
 // DATABASE (by default tevrano-bench-month.mdb in the temporary folder) is made on the first run
 // with "tevrano-makedb --bulk 10000 1000000 1000000" and 996 more accounts, the vouchers spread
 // over all 1,000, and kept for the next runs. A bulk database made before (pass a copy: the
 // bench writes the report pool and the accounts into it) is brought to 1,000 accounts the same
-// way. The working date is the latest bill date.
+// way, and so is a server's database (made with tevrano-makedb --bulk … --server, or moved
+// there). The working date is the latest bill date.
 //
 // Each figure is the median of REPEATS runs (3 unless told). The figures of a report are set
 // against the fastest single set-based statement that computes the same figures over the same
@@ -80,6 +82,7 @@ bool Fail(const QString& text) {
 // vouchers over all of them. Run once on a database: it then holds the accounts.
 bool TopUpAccounts(const QString& path) {
     Database db;
+    bench::UseEngineOf(db, path);
     if (!db.Open(path)) return Fail(db.LastError());
     ResultSet have;
     if (!db.Query(u"SELECT COUNT(*), MIN(AccountIndex) FROM Account WHERE AccountIndex > 1"_s, {}, &have))
@@ -139,13 +142,13 @@ QStringList CustomerCandidates(const QDate& working) {
         "(BillCreateTime %1)) As Sales, "
         "(Select SUM(MoneySum) From MoneyTable Where (MoneyUser = CustomerName) And (MoneyCreateTime %1)) "
         "As Payments, "
-        "CustomerOwe + IfNull((Select Sum(BillSum) From Bill Where ((BillKind = '销售开单') Or (BillKind = "
-        "'采购开单')) And (BillUser = CustomerName) And (BillCreateTime < %2)), 0) - IfNull((Select "
+        "CustomerOwe + Coalesce((Select Sum(BillSum) From Bill Where ((BillKind = '销售开单') Or (BillKind = "
+        "'采购开单')) And (BillUser = CustomerName) And (BillCreateTime < %2)), 0) - Coalesce((Select "
         "Sum(MoneySum) From MoneyTable Where (MoneyUser = CustomerName) And (MoneyCreateTime < %2)), 0) As "
         "Start From Customer Where (CustomerIndex > 1) Order By CustomerIndex Desc"_s.arg(month, f),
         // Every document read once, grouped by customer, and joined to the customers.
         u"Select CustomerIndex, CustomerName, CustomerOwe, b.Purchases, b.Sales, m.Payments, "
-        "CustomerOwe + IfNull(b.Before, 0) - IfNull(m.Before, 0) As Start From Customer "
+        "CustomerOwe + Coalesce(b.Before, 0) - Coalesce(m.Before, 0) As Start From Customer "
         "Left Join (Select BillUser, ABS(Sum(Case When BillKind = '采购开单' And BillCreateTime >= %1 Then "
         "BillSum End)) As Purchases, Sum(Case When BillKind = '销售开单' And BillCreateTime >= %1 Then "
         "BillSum "
@@ -165,7 +168,7 @@ QStringList AccountCandidates(const Database& db, const QDate& working) {
     const QString l = SqlDate(first.addMonths(1).addDays(-1));
     return {
         AccountMonthStatement(db.SqlDialect(), {}, working),
-        u"Select AccountIndex, AccountName, AccountBase + IfNull(m.Before, 0) As Start, m.Income, m.Expense "
+        u"Select AccountIndex, AccountName, AccountBase + Coalesce(m.Before, 0) As Start, m.Income, m.Expense "
         "From Account Left Join (Select MoneyAccount, Sum(Case When MoneyCreateTime < %1 Then MoneySum End) "
         "As "
         "Before, Sum(Case When MoneyCreateTime >= %1 And MoneySum > 0 Then MoneySum End) As Income, "
@@ -214,13 +217,17 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString path = args.size() > 1 ? args[1] : QDir::tempPath() + u"/tevrano-bench-month.mdb"_s;
-    const int repeats = args.size() > 2 ? std::max(1, args[2].toInt()) : 3;
-    if (!QFileInfo::exists(path) ? !MakeDatabase(path) : !TopUpAccounts(path)) return 1;
+    int next = 0;
+    QString path = bench::TargetFromArguments(args, &next);
+    if (path.isEmpty()) path = QDir::tempPath() + u"/tevrano-bench-month.mdb"_s;
+    const int repeats = args.size() > next ? std::max(1, args[next].toInt()) : 3;
+    const bool made = bench::IsServerTarget(path) || QFileInfo::exists(path);
+    if (!made ? !MakeDatabase(path) : !TopUpAccounts(path)) return 1;
 
     BenchUi ui;
     const bench::BenchForms forms(ui, QDir::tempPath() + u"/tevrano-bench-month.ini"_s);
     Database& db = ShareDM->ADOConnection1;
+    bench::UseEngineOf(db, path);
     if (!db.Open(path)) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(db.LastError()));
         return 1;

@@ -67,10 +67,12 @@ QString OptionWord(const QString& key, const QString& value) {
 // range: the C++ AmountUnits. A double cast to an integer rounds on this engine, so the value
 // is cut toward zero first, as the C++ cast does.
 QString UnitsOf(const QString& amount) {
-    // LEAST and GREATEST pass over a null: a null amount is kept null first.
-    return u"(CASE WHEN (%1) IS NULL THEN NULL ELSE CAST(trunc(LEAST(GREATEST((%1) * 10000 + (CASE WHEN "
-           "(%1) < 0 THEN -0.5 ELSE 0.5 END), -9223372036854775808), 9223372036854774784)) AS BIGINT) END)"_s
-               .arg(amount);
+    // LEAST and GREATEST pass over a null: a null amount is kept null first. The half takes the
+    // amount's sign through sign() (0 for a zero, where either half cuts to 0): the engine
+    // evaluates it a good deal faster per row than a second CASE, which counts in a list's
+    // footers over a million rows.
+    return u"(CASE WHEN (%1) IS NULL THEN NULL ELSE CAST(trunc(LEAST(GREATEST((%1) * 10000 + sign(%1) * 0.5, "
+           "-9223372036854775808), 9223372036854774784)) AS BIGINT) END)"_s.arg(amount);
 }
 
 // The end of the text literal that starts at i (the index past its closing quote).

@@ -210,12 +210,18 @@ TEST_F(DatabaseTest, RoundAndTheUnitsFollowTheProgramsOneRule) {
     const double amounts[] = {0,          0.005,        0.015,         0.0049,      0.0051,     41062.395,
                               38668.245,  -0.005,       -0.015,        0.00005,     -0.00005,   0.00015,
                               1.23456789, -98765.43215, 1e10 + 0.0001, 123456789.5, -0.0000499, 5.00005};
-    for (double a : amounts) {
+    // Beyond the 64-bit range the count is held at its ends.
+    const double extremes[] = {1e300, -1e300, 9.3e14, -9.3e14};
+    QList<double> each(std::begin(amounts), std::end(amounts));
+    each.append(QList<double>(std::begin(extremes), std::end(extremes)));
+    for (double a : each) {
         const tev::Dialect& d = db.SqlDialect();
         const QString units = d.AmountUnits(QString::number(a, 'g', 17));
         ASSERT_TRUE(db.Query(u"Select %1 As U, %2 As C"_s.arg(units, d.UnitsToCents(units)), {}, &rs));
         EXPECT_EQ(rs.At(0, 0).toLongLong(), tev::AmountUnits(a)) << a;
-        EXPECT_EQ(rs.At(0, 1).toLongLong() * 100, tev::RoundUnits(tev::AmountUnits(a), 2)) << a;
+        if (std::abs(a) < 1e14) {
+            EXPECT_EQ(rs.At(0, 1).toLongLong() * 100, tev::RoundUnits(tev::AmountUnits(a), 2)) << a;
+        }
     }
     // The sum the program's statements use adds the same counts; over no rows it is null.
     QStringList values;

@@ -7,8 +7,7 @@
 #include "data/Database.h"
 #include "domain/Accounts.h"
 #include "tests/domain/DomainFixture.h"
-
-#include <QProcess>
+#include "tests/outage/ServerSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +21,26 @@ class ServerOutageTest : public tevtest::DomainFixture {
 protected:
     void SetUp() override {
         TEV_SKIP_ON_FILE("only a server goes away");
-        if (qEnvironmentVariableIsEmpty("TEV_TEST_SERVER_DIR"))
+        if (!tevtest::ServerSwitch::Known())
             GTEST_SKIP() << "TEV_TEST_SERVER_DIR names no folder of the server (test.sh sets it)";
         DomainFixture::SetUp();
     }
     void TearDown() override {
-        if (m_down) Server("up");
+        server.UpIfDown();
         DomainFixture::TearDown();
-    }
-    void Server(const char* what) {
-        QProcess run;
-        run.start(QStringLiteral(TEV_SOURCE_DIR "/tests/pgserver.sh"),
-                  {QString::fromLatin1(what), qEnvironmentVariable("TEV_TEST_SERVER_DIR")});
-        ASSERT_TRUE(run.waitForFinished(20000));
-        ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-        m_down = qstrcmp(what, "down") == 0;
     }
     qint64 AccountsNamed(const QString& name) {
         return Scalar(u"SELECT COUNT(*) FROM Account WHERE AccountName = ?"_s, {name}).toLongLong();
     }
 
-    bool m_down = false;
+    tevtest::ServerSwitch server;
 };
 
 TEST_F(ServerOutageTest, AStoreWhileTheServerIsAwayFailsAndTheNextOneAfterItsReturnLands) {
     ASSERT_TRUE(tev::StoreNewAccount(db, {u"工商银行"_s, 100}, u"甲"_s));
     const QString before = Everything();
 
-    Server("down");
+    server.Down();
     const Outcome away = tev::StoreNewAccount(db, {u"现金"_s, 10}, u"甲"_s);
     EXPECT_TRUE(away.IsFailure());
     EXPECT_EQ(away.error, DbError::ServerAway) << db.LastError().toStdString();
@@ -61,7 +52,7 @@ TEST_F(ServerOutageTest, AStoreWhileTheServerIsAwayFailsAndTheNextOneAfterItsRet
         EXPECT_EQ(found.error, DbError::ServerAway);
     }
 
-    Server("up");
+    server.Up();
     EXPECT_EQ(Everything(), before) << "the store during the outage changed something";
     const Outcome back = tev::StoreNewAccount(db, {u"现金"_s, 10}, u"甲"_s);
     EXPECT_TRUE(back) << back.Text().toStdString();
@@ -76,13 +67,13 @@ TEST_F(ServerOutageTest, ATransactionTheServerCutLeavesNothingHalfWritten) {
     const bool stored = db.Transaction([&] {
         if (db.Update(u"Account"_s, {{u"AccountBase"_s, 500}}, u"AccountName = ?"_s, {u"工商银行"_s}) != 1)
             return false;
-        Server("down");
+        server.Down();
         return db.Insert(u"Account"_s, {{u"AccountName"_s, u"现金"_s}, {u"AccountMan"_s, u"甲"_s}}) >= 0;
     });
     EXPECT_FALSE(stored);
     EXPECT_EQ(db.LastErrorKind(), DbError::ServerAway) << db.LastError().toStdString();
 
-    Server("up");
+    server.Up();
     EXPECT_EQ(Everything(), before) << "half of the transaction landed";
     EXPECT_TRUE(tev::StoreNewAccount(db, {u"现金"_s, 10}, u"甲"_s));
     EXPECT_EQ(AccountsNamed(u"现金"_s), 1);
