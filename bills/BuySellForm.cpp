@@ -241,11 +241,14 @@ void TFormBuySell::ShowNew() {
     // A number left over from the previous bill would be stored twice: the box starts empty
     // and takes the proposal, if there is one.
     Edit1->clear();
+    m_proposed.clear();
     const Result<QString> number = ProposedNumber(Db(), NumberRow(DocKind));
-    if (number)
+    if (number) {
         Edit1->setText(number.value);
-    else
+        m_proposed = number.value;
+    } else {
         ShowOutcome(this, number);
+    }
     if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
     if (ComboBox3->count() > 0) ComboBox3->setCurrentIndex(0);
 
@@ -314,6 +317,7 @@ BillInput TFormBuySell::FieldInput() const {
     in.created = DateTimePicker1->date();
     in.recorded = TheUi().Today();
     in.serial = Edit1->text();
+    in.proposed = IsNew() ? m_proposed : QString();
     in.customer = ComboBox5->currentText();
     in.amount = Edit2->text();
     // A list with nothing chosen offers no business kind or progress.
@@ -359,7 +363,7 @@ bool TFormBuySell::StoreBill() {
             return false;
         }
         CurrentBill = int(key.value);
-        TheUi().Message(this, u"单据新增成功"_s);
+        TheUi().Message(this, WithNote(u"单据新增成功"_s, key.message));
         accept();
         return false;
     }
@@ -425,12 +429,17 @@ void TFormBuySell::Button1Click() {
         const BillInput in = FieldInput();
         if (Refused(CheckBillAhead(in))) return;
         if (!DateConfirmed()) return;
-        const Result<qint64> key = StoreBillAhead(Db(), in);
+        QString number;
+        const Result<qint64> key = StoreBillAhead(Db(), in, &number);
         if (!key) {
             ShowOutcome(this, key);
             return;
         }
         CurrentBill = int(key.value);
+        // The bill holds its number now: the box shows it, and the final store keeps it.
+        if (!key.message.isEmpty()) TheUi().Message(this, key.message);
+        Edit1->setText(number);
+        m_proposed.clear();
     }
 
     FormGetPay->OpenMode = tev::OpenMode::New;

@@ -127,6 +127,8 @@ private:
     QStringList FieldTexts() const;
 
     QStringList m_shownFields;
+    // The number proposed when the new bill was opened (none once the bill is stored ahead).
+    QString m_proposed;
     QDate m_shownDate;
     QDate m_confirmedDate;
 

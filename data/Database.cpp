@@ -276,6 +276,27 @@ void Database::Close() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
+bool Database::KeepPrivate(const QStringList& tables) {
+    if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
+    // After the connection was opened anew its private tables are gone.
+    if (m_privateOn != m_connectionNumber) m_private.clear();
+    for (const QString& table : tables) {
+        if (m_private.contains(table)) continue;
+        for (const QString& statement : m_dialect->PrivateTable(table))
+            if (!Query(statement, {})) return false;
+        m_private << table;
+        m_privateOn = m_connectionNumber;
+    }
+    return true;
+}
+
+bool Database::DropPrivate() {
+    for (const QString& statement : m_dialect->DropPrivateTables())
+        if (!Query(statement, {})) return false;
+    m_private.clear();
+    return true;
+}
+
 void Database::SetBusyTimeout(int milliseconds) {
     m_busyTimeout = std::max(0, milliseconds);
     if (!IsOpen()) return;

@@ -155,6 +155,16 @@ public:
     // belongs to a connection that is gone.
     quint64 ConnectionNumber() const { return m_connectionNumber; }
 
+    // Tables this connection keeps to itself from here on, each starting with the shared
+    // table's rows as they stand: on a server, where several PCs share the database, a scratch
+    // table one PC fills and then reads (the print pool) would otherwise show another PC's rows.
+    // Nothing on an embedded file, which one program uses at a time. Called before each use;
+    // made again after the connection was opened anew. Not inside a transaction.
+    bool KeepPrivate(const QStringList& tables);
+    // The private copies dropped: the shared tables are seen again (before the whole database
+    // is replaced).
+    bool DropPrivate();
+
     // How long a statement waits for another program's lock on the file before it fails as
     // busy (DbError::Busy). Applies at once and to every later open of this connection.
     void SetBusyTimeout(int milliseconds);
@@ -203,6 +213,9 @@ private:
     QString m_target; // as given to the open, the password too: for opening again
     bool m_reading = false;
     quint64 m_connectionNumber = 0;
+    // The tables kept private, and the connection they were made on.
+    QStringList m_private;
+    quint64 m_privateOn = 0;
     bool m_lost = false; // the server closed the connection: open it again before the next statement
     QString m_error;
     DbError m_errorKind = DbError::None;

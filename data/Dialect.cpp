@@ -22,6 +22,14 @@ QString Dialect::LimitOffset(int limit, int offset) const {
     return u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
 }
 
+QStringList Dialect::PrivateTable(const QString&) const {
+    return {};
+}
+
+QStringList Dialect::DropPrivateTables() const {
+    return {};
+}
+
 QString Dialect::Upsert(const QString& table, const QString& keyColumn, const QStringList& columns) const {
     QStringList marks, sets;
     for (const QString& c : columns) {

@@ -48,6 +48,11 @@ public:
     // Adds the program's functions and collations to an open connection (an engine that keeps
     // them in the database itself creates them with the schema: SchemaPreamble).
     virtual bool RegisterFunctions(const QSqlDatabase& connection) const = 0;
+    // The statements that give the connection a private table of its own in place of table,
+    // holding the shared table's rows, for the rest of the connection's life; and those that
+    // drop every such table. None on an engine where one program uses the database at a time.
+    virtual QStringList PrivateTable(const QString& table) const;
+    virtual QStringList DropPrivateTables() const;
     // The statement that starts a writing transaction (taking the write lock at once).
     virtual QString BeginWrite() const = 0;
     // The statement that starts a transaction which reads one committed state of the whole

@@ -176,6 +176,21 @@ public:
     bool RegisterFunctions(const QSqlDatabase&) const override { return true; }
     QString BeginWrite() const override { return u"BEGIN"_s; }
     QString BeginSnapshot() const override { return u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s; }
+    QStringList PrivateTable(const QString& table) const override {
+        // A temporary table of the session, found before the shared one of the same name; its
+        // identity column counts on from the highest key copied.
+        return {u"DO $$ DECLARE shared text := quote_ident(current_schema()) || '.%1'; identity_column name; "
+                "BEGIN DROP TABLE IF EXISTS pg_temp.%1; "
+                "EXECUTE 'CREATE TEMPORARY TABLE %1 (LIKE ' || shared || ' INCLUDING DEFAULTS INCLUDING "
+                "IDENTITY)'; "
+                "EXECUTE 'INSERT INTO pg_temp.%1 SELECT * FROM ' || shared; "
+                "FOR identity_column IN SELECT attname FROM pg_attribute WHERE attrelid = to_regclass('pg_temp.%1') "
+                "AND attidentity <> '' LOOP "
+                "EXECUTE format('SELECT setval(pg_get_serial_sequence(''pg_temp.%1'', %L), coalesce((SELECT "
+                "max(%I) FROM pg_temp.%1), 0) + 1, false)', identity_column, identity_column); "
+                "END LOOP; END $$"_s.arg(table)};
+    }
+    QStringList DropPrivateTables() const override { return {u"DISCARD TEMP"_s}; }
     QString OtherConnectionsStatement() const override {
         // Every connection names its machine when it signs in (application_name).
         return u"SELECT DISTINCT coalesce(nullif(application_name, ''), CAST(client_addr AS text), '?') AS "

@@ -98,11 +98,19 @@ Result<BillKind> StoredBillKind(Database& db, qint64 bill) {
 namespace {
 
 // Inserts the new bill, or writes again the one stored ahead, and records its number.
-Result<qint64> StoreNew(Database& db, const BillInput& in, double amount, std::optional<qint64> storedAhead) {
-    const FieldValues values = BillValues(in, amount);
+Result<qint64> StoreNew(Database& db, const BillInput& in, double amount, std::optional<qint64> storedAhead,
+                        QString* number) {
+    FieldValues values;
     bool vanished = false;
     qint64 key = storedAhead.value_or(-1);
+    QString stored;
     const bool ok = db.Transaction([&] {
+        const std::optional<QString> taken = TakeNumber(db, NumberRow(in.kind), in.serial, in.proposed);
+        if (!taken) return false;
+        stored = *taken;
+        BillInput numbered = in;
+        numbered.serial = stored;
+        values = BillValues(numbered, amount);
         if (!storedAhead) {
             FieldValues withKind = values;
             withKind.prepend({u"BillKind"_s, Text(in.kind)});
@@ -115,11 +123,14 @@ Result<qint64> StoreNew(Database& db, const BillInput& in, double amount, std::o
                 return false;
             }
         }
-        return RecordNumber(db, NumberRow(in.kind), in.serial);
+        return true;
     });
     if (vanished) return Outcome::Gone(u"找不到要修改的记录"_s);
     if (!ok) return Outcome::Fail(kSaveFailed, db);
-    return key;
+    if (number) *number = stored;
+    Result<qint64> done(key);
+    done.message = RenumberedWords(in.serial, stored);
+    return done;
 }
 
 } // namespace
@@ -139,14 +150,15 @@ BillOutcome CheckBillAhead(const BillInput& in) {
     return Outcome::Ok();
 }
 
-Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qint64> storedAhead) {
+Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qint64> storedAhead,
+                            QString* number) {
     if (Outcome refused = CheckBill(in); !refused) return refused;
-    return StoreNew(db, in, Amount(in).value, storedAhead);
+    return StoreNew(db, in, Amount(in).value, storedAhead, number);
 }
 
-Result<qint64> StoreBillAhead(Database& db, const BillInput& in) {
+Result<qint64> StoreBillAhead(Database& db, const BillInput& in, QString* number) {
     if (Outcome refused = CheckBillAhead(in); !refused) return refused;
-    return StoreNew(db, in, Amount(in).value, std::nullopt);
+    return StoreNew(db, in, Amount(in).value, std::nullopt, number);
 }
 
 BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in) {
@@ -232,6 +244,8 @@ Result<BillPrint> PrepareBillPrint(Database& db, qint64 bill) {
     print.bill.First();
     const QString capitals = AmountToCapitals(AmountToCentDigits(std::abs(print.bill.AsFloat(u"BillSum"_s))));
 
+    // The row is this PC's own: another printing a bill at once does not change it.
+    if (!db.KeepPrivate({u"PrintBigFont"_s})) return Outcome::Fail(kOpenFailed, db);
     const QString capitalsRows = u"Select * From PrintBigFont"_s;
     if (!db.Select(capitalsRows, print.capitals)) return Outcome::Fail(kOpenFailed, db);
     if (print.capitals.IsEmpty()) return print;

@@ -23,6 +23,7 @@ struct BillInput {
     QDate created;                   // BillCreateTime
     QDate recorded;                  // BillRecordTime: the day of the store
     QString serial;                  // BillSerial; a new bill records it as its kind's last number
+    QString proposed;                // the number the editor proposed for a new bill (TakeNumber)
     QString customer;                // BillUser
     QString amount;                  // as typed: empty is a bill of 0, else a plain unsigned amount
     QString reason;                  // BillReason
@@ -67,14 +68,18 @@ Result<BillRecord> LoadBill(Database& db, qint64 bill);
 // purchase bill. A failed read carries "单据表打开失败", a bill gone "找不到要修改的记录".
 Result<BillKind> StoredBillKind(Database& db, qint64 bill);
 
-// A new bill and its number land together, or nothing does: the bill is inserted, or, when
-// it was stored ahead of its first voucher (storedAhead), that row is written again; then the
-// number is recorded in the kind's Setting row. The bill's key. The refusals of CheckBill; a
-// failure carries "数据保存失败"; a bill stored ahead and deleted meanwhile "找不到要修改的记录".
-Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qint64> storedAhead);
+// A new bill and its number land together, or nothing does: the number is taken from the
+// kind's Setting row (TakeNumber: a proposal another PC took meanwhile becomes the next free
+// number), then the bill is inserted, or, when it was stored ahead of its first voucher
+// (storedAhead), that row is written again. The bill's key; *number (when given) is the number
+// stored, and the outcome's message says so when it is not the one shown (RenumberedWords).
+// The refusals of CheckBill; a failure carries "数据保存失败"; a bill stored ahead and deleted
+// meanwhile "找不到要修改的记录".
+Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qint64> storedAhead,
+                            QString* number = nullptr);
 // A new bill stored ahead of its first voucher, so that the voucher can name it: inserted with
 // its number as StoreNewBill does, with only the refusals of CheckBillAhead. The bill's key.
-Result<qint64> StoreBillAhead(Database& db, const BillInput& in);
+Result<qint64> StoreBillAhead(Database& db, const BillInput& in, QString* number = nullptr);
 // A stored bill written again with the editor's fields. The kind never changes, nor does the
 // recorded number. The refusals of CheckBill; a failed read carries "数据库打开失败", a bill gone
 // "找不到要修改的记录", a failed write "数据保存失败".

@@ -50,8 +50,30 @@ Result<QString> ProposedNumber(Database& db, int row) {
     return NextSerialNumber(rs.AsString(u"SettingValue"_s));
 }
 
-bool RecordNumber(Database& db, int row, const QString& number) {
-    return db.Update(u"Setting"_s, {{u"SettingValue"_s, number}}, u"SettingIndex = ?"_s, {row}) >= 0;
+std::optional<QString> TakeNumber(Database& db, int row, const QString& typed, const QString& proposed) {
+    // Writing the row unchanged takes its lock on every engine; the read after it sees the
+    // number the last store committed.
+    int locked = 0;
+    if (!db.Query(u"UPDATE Setting SET SettingValue = SettingValue WHERE SettingIndex = ?"_s, {row}, nullptr,
+                  &locked))
+        return std::nullopt;
+    if (locked == 0) return typed;
+    QString number = typed;
+    if (!proposed.isEmpty() && typed == proposed) {
+        ResultSet rs;
+        if (!db.Query(u"SELECT SettingValue FROM Setting WHERE SettingIndex = ?"_s, {row}, &rs)) return std::nullopt;
+        if (!rs.IsEmpty()) {
+            const QString next = NextSerialNumber(rs.At(0, 0).toString());
+            if (!next.isEmpty()) number = next;
+        }
+    }
+    if (db.Update(u"Setting"_s, {{u"SettingValue"_s, number}}, u"SettingIndex = ?"_s, {row}) < 0) return std::nullopt;
+    return number;
+}
+
+QString RenumberedWords(const QString& shown, const QString& stored) {
+    if (shown == stored) return {};
+    return u"单据编号%1已被其他电脑使用，本单据编号为%2"_s.arg(shown, stored);
 }
 
 Result<std::optional<QString>> CustomerNameOf(Database& db, qint64 customer) {

@@ -47,9 +47,17 @@ int NumberRow(VoucherKind kind);
 // too long to count on: the box then starts empty rather than guessing. A failed read
 // carries "数据库打开失败".
 Result<QString> ProposedNumber(Database& db, int row);
-// Records number as the last one of a row. A step of a store's transaction: false when the
-// statement failed (db holds the reason). A missing row records nothing and is no failure.
-bool RecordNumber(Database& db, int row, const QString& number);
+// The number a new document is stored with, recorded as the last one of its row. A step of a
+// store's transaction, run before the document is written: the row is locked first (another
+// PC storing at once waits for this transaction), then read. A number left as the editor
+// proposed it (typed == proposed, not empty) is the next one of the row as it stands now: the
+// proposal itself, unless another PC stored a document of the row since; any other number is
+// stored as typed. A missing row records nothing. Empty, with the reason in db, when a
+// statement failed.
+std::optional<QString> TakeNumber(Database& db, int row, const QString& typed, const QString& proposed);
+// The words a store adds to its success message when the number shown (a proposal another PC
+// took meanwhile) is not the one stored; empty when it kept the number shown.
+QString RenumberedWords(const QString& shown, const QString& stored);
 
 // The name of the customer a new document starts with (customer: CustomerIndex); none when
 // no customer has that key. A failed read carries "客户数据读入失败".

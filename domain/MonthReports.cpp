@@ -259,6 +259,8 @@ Outcome StoreMonthReport(Database& db, const MonthReportRows& report, const Prog
         failure = std::move(outcome);
         return false;
     };
+    // Each PC fills and prints its own pool: two printing at once never mix their rows.
+    if (!db.KeepPrivate({u"PrintReport"_s, u"PrintList"_s})) return Outcome::Fail(kOpenFailed, db);
     const bool ok = db.Transaction([&] {
         ResultSet count;
         if (!db.Query(u"SELECT COUNT(*) FROM PrintReport"_s, {}, &count))

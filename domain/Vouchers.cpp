@@ -123,15 +123,22 @@ VoucherOutcome CheckVoucher(Database& db, const VoucherInput& in) {
 VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in) {
     CheckedVoucher checked;
     if (VoucherOutcome refused = Check(db, in, checked); !refused) return refused;
-    FieldValues values = VoucherValues(in, checked);
-    values.append({u"MoneyBill"_s, in.bill});
-    values.append({u"MoneyRecordTime"_s, in.recorded.toString(Qt::ISODate)});
+    QString stored;
     const bool ok = db.Transaction([&] {
-        if (db.Insert(u"MoneyTable"_s, values) < 0) return false;
-        return RecordNumber(db, NumberRow(in.kind), in.serial);
+        const std::optional<QString> taken = TakeNumber(db, NumberRow(in.kind), in.serial, in.proposed);
+        if (!taken) return false;
+        stored = *taken;
+        VoucherInput numbered = in;
+        numbered.serial = stored;
+        FieldValues values = VoucherValues(numbered, checked);
+        values.append({u"MoneyBill"_s, in.bill});
+        values.append({u"MoneyRecordTime"_s, in.recorded.toString(Qt::ISODate)});
+        return db.Insert(u"MoneyTable"_s, values) >= 0;
     });
     if (!ok) return Outcome::Fail(kSaveFailed, db);
-    return Outcome::Ok();
+    VoucherOutcome done = Outcome::Ok();
+    done.message = RenumberedWords(in.serial, stored);
+    return done;
 }
 
 VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in) {

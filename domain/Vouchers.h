@@ -27,6 +27,7 @@ struct VoucherInput {
     QString token;    // MoneyToken: the proof
     QString remark;   // MoneyRemark
     QString serial;   // MoneySerial; a new voucher records it as its kind's last number
+    QString proposed; // the number the editor proposed for a new voucher (TakeNumber)
     QString man;      // MoneyMan
     // Written only when the voucher is new: the bill it belongs to (0: none) and the day of the store.
     qint64 bill = 0;
@@ -73,9 +74,11 @@ Result<VoucherKind> StoredVoucherKind(Database& db, qint64 voucher);
 // failed read carries "数据库打开失败".
 Result<qint64> VoucherAccount(Database& db, const QString& accountName);
 
-// A new voucher and its number land together, or nothing does: the voucher is inserted, then
-// the number is recorded in the kind's Setting row. The refusals of CheckVoucher; a failure
-// carries "数据保存失败".
+// A new voucher and its number land together, or nothing does: the number is taken from the
+// kind's Setting row (TakeNumber: a proposal another PC took meanwhile becomes the next free
+// number), then the voucher is inserted. The outcome's message says when the number stored is
+// not the one shown (RenumberedWords). The refusals of CheckVoucher; a failure carries
+// "数据保存失败".
 VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in);
 // A stored voucher written again with the editor's fields; its bill and its record date stay.
 // The refusals of CheckVoucher; a failed read carries "数据库打开失败", a voucher gone

@@ -865,7 +865,7 @@ bool WriteBulk(Database& db, int customers, int bills, int vouchers, const QDate
     const int rows[] = {NumberRow(BillKind::Sales), NumberRow(BillKind::Purchase),
                         NumberRow(VoucherKind::Income), NumberRow(VoucherKind::Expense)};
     for (int k = 0; k < 4; ++k)
-        if (!RecordNumber(db, rows[k], serials[k].last)) {
+        if (!TakeNumber(db, rows[k], serials[k].last, QString())) {
             error = db.LastError();
             return false;
         }

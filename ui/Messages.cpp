@@ -10,6 +10,10 @@ void ShowOutcome(QWidget* parent, const Outcome& outcome) {
     TheUi().Message(parent, outcome.Text());
 }
 
+QString WithNote(const QString& message, const QString& note) {
+    return note.isEmpty() ? message : message + u'\n' + note;
+}
+
 Outcome ConfirmAndDelete(QWidget* parent, const std::function<Outcome()>& find,
                          const std::function<Outcome()>& remove) {
     if (Outcome there = find(); !there) {

@@ -12,6 +12,9 @@ namespace tev {
 // The outcome's message in a box (for a database failure with the reason on its own line).
 void ShowOutcome(QWidget* parent, const Outcome& outcome);
 
+// A success message with what the operation added on a line of its own (none: the message).
+QString WithNote(const QString& message, const QString& note);
+
 // The delete of one record behind its question: find says whether the record is still there
 // to be deleted, then "确实要删除该记录吗？" (删除警告, Enter answers Yes), then remove deletes it.
 // Done when the record was deleted; otherwise the outcome that stopped it, already shown, or a

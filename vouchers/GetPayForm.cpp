@@ -176,11 +176,14 @@ void TFormGetPay::ShowNew() {
 
     // A stored number with letters after its digits, or one too long to count on, gives no
     // proposal: the box stays empty rather than guessing.
+    m_proposed.clear();
     const Result<QString> number = ProposedNumber(Db(), NumberRow(DocKind));
-    if (number)
+    if (number) {
         Edit4->setText(number.value);
-    else
+        m_proposed = number.value;
+    } else {
         ShowOutcome(this, number);
+    }
     m_shownFields = FieldTexts();
     m_shownDate = DateTimePicker1->date();
     m_confirmedDate = QDate();
@@ -250,6 +253,7 @@ VoucherInput TFormGetPay::Input() const {
     in.token = chosen(ComboBox4);
     in.remark = Edit3->text();
     in.serial = Edit4->text();
+    in.proposed = IsNew() ? m_proposed : QString();
     in.man = Edit5->text();
     in.bill = LinkedBill;
     in.recorded = TheUi().Today();
@@ -287,8 +291,9 @@ bool TFormGetPay::StoreVoucher() {
     }
 
     if (IsNew()) {
-        if (Refused(StoreNewVoucher(Db(), in))) return false;
-        TheUi().Message(this, u"记录新增成功"_s);
+        const VoucherOutcome stored = StoreNewVoucher(Db(), in);
+        if (Refused(stored)) return false;
+        TheUi().Message(this, WithNote(u"记录新增成功"_s, stored.message));
         return true;
     }
 

@@ -104,6 +104,8 @@ private:
     QStringList FieldTexts() const;
 
     QStringList m_shownFields;
+    // The number proposed when the new voucher was opened.
+    QString m_proposed;
     QDate m_shownDate;
     QDate m_confirmedDate;
 

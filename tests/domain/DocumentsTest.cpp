@@ -47,17 +47,32 @@ TEST_F(DocumentNumbers, EachKindProposesFromItsOwnRowAndRecordsThere) {
         EXPECT_EQ(proposed.value, k.proposed);
     }
 
-    ASSERT_TRUE(RecordNumber(db, NumberRow(BillKind::Purchase), u"CG7"_s));
-    EXPECT_EQ(Setting(2), u"CG7"_s);
+    // A number typed by hand is stored and recorded as typed; one left as proposed is the next
+    // of the row as it stands at the store, which differs from the proposal when another PC
+    // stored meanwhile.
+    const struct {
+        QString typed, proposed, stored;
+    } takes[] = {{u"CG7"_s, u"CG0020"_s, u"CG7"_s},
+                 {u"CG0020"_s, u"CG0020"_s, u"CG8"_s},
+                 {u"CG0020"_s, u"CG0020"_s, u"CG9"_s},
+                 {u"CG0030"_s, u""_s, u"CG0030"_s}};
+    for (const auto& t : takes) {
+        const std::optional<QString> taken = TakeNumber(db, NumberRow(BillKind::Purchase), t.typed, t.proposed);
+        ASSERT_TRUE(taken) << t.typed.toStdString();
+        EXPECT_EQ(*taken, t.stored) << t.typed.toStdString();
+        EXPECT_EQ(Setting(2), t.stored);
+    }
     EXPECT_EQ(Setting(1), u"XS0009"_s);
     EXPECT_EQ(Setting(3), u"SR0029"_s);
+    EXPECT_EQ(RenumberedWords(u"CG0020"_s, u"CG9"_s), u"单据编号CG0020已被其他电脑使用，本单据编号为CG9"_s);
+    EXPECT_EQ(RenumberedWords(u"CG0020"_s, u"CG0020"_s), u""_s);
 
     // A missing row proposes nothing and records nothing, without failing.
     Sql(u"DELETE FROM Setting WHERE SettingIndex = 4"_s);
     const Result<QString> none = ProposedNumber(db, 4);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none.value.isEmpty());
-    EXPECT_TRUE(RecordNumber(db, 4, u"ZC1"_s));
+    EXPECT_EQ(TakeNumber(db, 4, u"ZC1"_s, u"ZC1"_s), u"ZC1"_s);
     EXPECT_EQ(Count(u"Setting"_s), 3);
 
     Sql(u"ALTER TABLE Setting RENAME TO SettingAway"_s);

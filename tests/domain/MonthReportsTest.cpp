@@ -98,9 +98,10 @@ protected:
         return all;
     }
     // The rows a monthly template prints: ReportGrid1 … ReportGrid6 of each, joined by " | ".
-    QStringList Printed() {
+    QStringList Printed() { return PrintedOn(db); }
+    QStringList PrintedOn(Database& on) {
         Query rows, period, title;
-        EXPECT_TRUE(OpenMonthReport(db, rows, period, title));
+        EXPECT_TRUE(OpenMonthReport(on, rows, period, title));
         QStringList lines;
         for (rows.First(); !rows.Eof(); rows.Next()) {
             QStringList cells;
@@ -336,6 +337,33 @@ TEST_F(MonthReportsTest, ASecondReportOverwritesTheSameRowsAndDisablesTheRest) {
                     .arg(pool.AsInteger(u"ReportEnable"_s))
                     .arg(pool.AsString(u"ReportGrid1"_s));
     EXPECT_EQ(rows, (QStringList{u"1 1 甲"_s, u"2 1 乙"_s, u"3 1 总合计"_s, u"4 0 总合计"_s, u"5 0 "_s}));
+}
+
+TEST_F(MonthReportsTest, TwoPcsPrintingAtOnceEachPrintTheirOwnMonth) {
+    TEV_SKIP_ON_FILE("one program at a time uses a file");
+    AddCustomer(u"甲"_s, 100);
+    AddBill(u"甲"_s, 50, QDate(2024, 5, 20));
+    AddBill(u"甲"_s, 7, QDate(2024, 4, 20));
+    Database other(tevtest::TestDialect());
+    ASSERT_TRUE(other.Open(Path())) << other.LastError().toStdString();
+    const auto store = [](Database& on, const QDate& working) {
+        const Result<QList<CustomerMonthLine>> lines = CustomerMonthFigures(on, {{}, {}, 0, 0}, working);
+        return lines ? StoreMonthReport(on, CustomerMonthRows(lines.value, working)) : Outcome(lines);
+    };
+    // Both pools are filled before either is read, and each PC then prints again.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(store(db, QDate(2024, 5, 31)));
+        ASSERT_TRUE(store(other, QDate(2024, 4, 30)));
+        EXPECT_EQ(Printed(), (QStringList{u"甲 | 0 | 50 | 0 | 107 | 157"_s, u"总合计 | 0 | 50 | 0 | 107 | 157"_s}));
+        EXPECT_EQ(PrintedOn(other),
+                  (QStringList{u"甲 | 0 | 7 | 0 | 100 | 107"_s, u"总合计 | 0 | 7 | 0 | 100 | 107"_s}));
+    }
+    // The shared pool was left alone.
+    Database third(tevtest::TestDialect());
+    ASSERT_TRUE(third.Open(Path()));
+    ResultSet shared;
+    ASSERT_TRUE(third.Query(u"SELECT COUNT(*) FROM PrintReport"_s, {}, &shared));
+    EXPECT_EQ(shared.At(0, 0).toInt(), 0);
 }
 
 TEST_F(MonthReportsTest, CustomersInTheOrderOfThePageWithTheTotalLast) {

@@ -138,6 +138,46 @@ TEST_F(BillEditorTest, SalesNumberGrowsByADigitAndIsRecorded) {
     EXPECT_DOUBLE_EQ(BillField(LastBill(), u"BillSum"_s).toDouble(), 1000);
 }
 
+TEST_F(BillEditorTest, AProposalAnotherPcTookMeanwhileIsStoredAsTheNextNumberAndSaidSo) {
+    SetSetting(1, u"XS0099"_s);
+    ASSERT_TRUE(OpenNew(u"销售开单"_s));
+    EXPECT_EQ(FormBuySell->Edit1->text(), u"XS00100"_s);
+    FormBuySell->ComboBox5->setEditText(u"杭州远洋"_s);
+    FormBuySell->Edit2->setText(u"1000"_s);
+    SetSetting(1, u"XS00100"_s); // another PC stored a sales bill with the proposal
+    ui.ExpectMessage(u"单据新增成功\n单据编号XS00100已被其他电脑使用，本单据编号为XS00101"_s);
+    FormBuySell->BitBtn1->click();
+    EXPECT_EQ(BillField(LastBill(), u"BillSerial"_s).toString(), u"XS00101"_s);
+    EXPECT_EQ(Setting(1), u"XS00101"_s);
+
+    // Stored ahead of its first voucher, the bill takes its number then, shows it, and keeps it.
+    ASSERT_TRUE(OpenNew(u"销售开单"_s));
+    FormBuySell->ComboBox5->setEditText(u"杭州远洋"_s);
+    SetSetting(1, u"XS00102"_s);
+    ui.ExpectMessage(u"单据编号XS00102已被其他电脑使用，本单据编号为XS00103"_s);
+    ui.ExpectModal<TFormGetPay>(u"FormGetPay"_s, [&](TFormGetPay* f) {
+        EXPECT_EQ(f->Edit3->text(), u"销售开单：XS00103"_s);
+        f->BitBtn2->click();
+    });
+    FormBuySell->Button1->click();
+    EXPECT_EQ(FormBuySell->Edit1->text(), u"XS00103"_s);
+    SetSetting(1, u"XS00104"_s);
+    ui.ExpectMessage(u"单据新增成功"_s);
+    FormBuySell->BitBtn1->click();
+    EXPECT_EQ(BillField(LastBill(), u"BillSerial"_s).toString(), u"XS00103"_s);
+    EXPECT_TRUE(ui.AllUsed());
+
+    // A number typed by hand is stored as typed, whatever was stored meanwhile.
+    ASSERT_TRUE(OpenNew(u"销售开单"_s));
+    FormBuySell->ComboBox5->setEditText(u"杭州远洋"_s);
+    FormBuySell->Edit1->setText(u"XS7"_s);
+    SetSetting(1, u"XS00200"_s);
+    ui.ExpectMessage(u"单据新增成功"_s);
+    FormBuySell->BitBtn1->click();
+    EXPECT_EQ(BillField(LastBill(), u"BillSerial"_s).toString(), u"XS7"_s);
+    EXPECT_EQ(Setting(1), u"XS7"_s);
+}
+
 TEST_F(BillEditorTest, NumberProposals) {
     const struct {
         QString stored, proposed;
