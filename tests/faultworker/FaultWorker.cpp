@@ -2,14 +2,19 @@
 // it is killed, for the tests that kill it at random moments and then check the file:
 //   tevrano-fault-worker bills|rename|account|handover|pool|counter|backup|restore|upgrade DB [ARG]
 // It prints "ready" once the database is open, then works until it is stopped from outside.
+//   tevrano-fault-worker race DB COUNT
+// stores COUNT bills with their vouchers as one of several PCs on a server would, and ends.
+// DB is a file's path or a server's connection string ("host=… dbname=… user=…").
 
 #include "data/Backup.h"
 #include "data/Database.h"
+#include "data/Dialect.h"
 #include "data/Migrate.h"
 #include "data/Statement.h"
 #include "domain/Accounts.h"
 #include "domain/Bills.h"
 #include "domain/Customers.h"
+#include "domain/Documents.h"
 #include "domain/MonthReports.h"
 #include "domain/Users.h"
 #include "domain/Vouchers.h"
@@ -17,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QThread>
 
 #include <cstdio>
 
@@ -77,6 +83,99 @@ qint64 ScalarInt(Database& db, const QString& sql, const QVariantList& args = {}
         }
         if (i % 2 && !UndoAbandonedBill(db, stored.value)) Fail("abandon", db);
     }
+}
+
+// One PC's day on a database several share: count new bills of the seeded customer, each with
+// a voucher naming it, stored as the editors store them (the number shown is the proposal read
+// when the editor opened, a moment before the store); every fifth bill is changed afterwards and
+// every seventh deleted. Prints what landed, what took another number than shown, and what was
+// refused with its words (another PC holding the rows too long), then ends.
+// The moment between an editor's opening and its store (a person typing, shortened).
+void Typing(int i) {
+    QThread::usleep(300 + (i * 7919) % 1200);
+}
+
+int Race(Database& db, int count) {
+    ResultSet accountRow;
+    if (!db.Query(u"SELECT AccountName FROM Account WHERE AccountIndex > 1 ORDER BY AccountIndex"_s, {},
+                  &accountRow) ||
+        accountRow.IsEmpty())
+        Fail("reading", db);
+    const QString account = accountRow.At(0, 0).toString();
+    int bills = 0, vouchers = 0, renumbered = 0, refused = 0, changed = 0, deleted = 0;
+    QStringList refusals;
+    const auto refusal = [&](const Outcome& outcome, const char* what) {
+        // A store another PC kept waiting too long is refused in words and lands nothing.
+        if (outcome.error != DbError::Busy) Fail(what, db);
+        ++refused;
+        refusals << outcome.Text();
+    };
+    for (int i = 0; i < count; ++i) {
+        BillInput bill;
+        bill.kind = i % 4 ? BillKind::Sales : BillKind::Purchase;
+        bill.created = bill.recorded = QDate(2024, 1, 1).addDays(i % 300);
+        bill.customer = u"甲方"_s;
+        bill.amount = FormatAmount(1000 + i + 0.25);
+        bill.reason = u"中介服务"_s;
+        bill.state = u"已签约"_s;
+        const Result<QString> billNumber = ProposedNumber(db, NumberRow(bill.kind));
+        if (!billNumber) Fail("proposal", db);
+        bill.serial = bill.proposed = billNumber.value;
+        Typing(i);
+        QString storedNumber;
+        const Result<qint64> stored = StoreNewBill(db, bill, std::nullopt, &storedNumber);
+        if (!stored) {
+            refusal(stored, "bill");
+            continue;
+        }
+        ++bills;
+        if (!stored.message.isEmpty()) ++renumbered;
+
+        VoucherInput voucher;
+        voucher.kind = bill.kind == BillKind::Sales ? VoucherKind::Income : VoucherKind::Expense;
+        voucher.account = account;
+        voucher.reason = u"中介服务"_s;
+        voucher.type = u"服务费"_s;
+        voucher.token = u"收据"_s;
+        voucher.created = voucher.recorded = bill.created.addDays(i % 40);
+        voucher.customer = u"甲方"_s;
+        voucher.amount = FormatAmount(10.25 + i % 97 + 0.0001 * (i % 7));
+        voucher.bill = stored.value;
+        const Result<QString> voucherNumber = ProposedNumber(db, NumberRow(voucher.kind));
+        if (!voucherNumber) Fail("proposal", db);
+        voucher.serial = voucher.proposed = voucherNumber.value;
+        Typing(i + 1);
+        const VoucherOutcome paid = StoreNewVoucher(db, voucher);
+        if (!paid) {
+            refusal(paid, "voucher");
+        } else {
+            ++vouchers;
+            if (!paid.message.isEmpty()) ++renumbered;
+        }
+
+        if (i % 5 == 0) {
+            // The editor reopened on the stored bill shows the number it was stored with.
+            bill.serial = storedNumber;
+            bill.amount = FormatAmount(2000 + i);
+            const BillOutcome change = ChangeBill(db, stored.value, bill);
+            if (change)
+                ++changed;
+            else
+                refusal(change, "change");
+        }
+        if (i % 7 == 0) {
+            const Outcome removed = DeleteBill(db, stored.value);
+            if (removed)
+                ++deleted;
+            else
+                refusal(removed, "delete");
+        }
+    }
+    std::printf("bills %d vouchers %d renumbered %d changed %d deleted %d refused %d\n", bills, vouchers,
+                renumbered, changed, deleted, refused);
+    for (const QString& words : refusals)
+        std::printf("refusal %s\n", qUtf8Printable(QString(words).replace(u'\n', u' ')));
+    return 0;
 }
 
 // The seeded customer renamed back and forth; each rename carries into its bills and vouchers.
@@ -172,8 +271,9 @@ int main(int argc, char** argv) {
     const QString mode = QString::fromUtf8(argv[1]);
     const QString path = QString::fromUtf8(argv[2]);
     const QString arg = argc > 3 ? QString::fromUtf8(argv[3]) : QString();
-    Database db;
+    Database db(path.startsWith(u"host="_s) ? PostgresDialect() : SqliteDialect());
     if (!db.Open(path)) Fail("open", db);
+    if (mode == u"race"_s) return Race(db, arg.toInt());
     if (mode == u"upgrade"_s) {
         Ready();
         QString error;

@@ -1,0 +1,103 @@
+// Several PCs at once on one server database: four processes store bills with their vouchers as
+// the editors do, change and delete some, all at the same time. No number is stored twice, every
+// store either landed whole or was refused in words, and every total the engine keeps equals a
+// plain recomputation. The figures are printed.
+
+#include "tests/support/TestEngine.h"
+
+#include "data/Database.h"
+#include "data/Move.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace tev;
+
+namespace {
+
+constexpr int kClients = 4;
+constexpr int kBillsEach = 500;
+
+class RaceTest : public tevtest::FreshDatabaseTest {
+protected:
+    void SetUp() override {
+        TEV_SKIP_ON_FILE("one program at a time uses a file");
+        FreshDatabaseTest::SetUp();
+    }
+    qint64 Int(const QString& sql) {
+        ResultSet rs;
+        EXPECT_TRUE(db.Query(sql, {}, &rs)) << sql.toStdString() << ": " << db.LastError().toStdString();
+        return rs.IsEmpty() ? -1 : rs.At(0, 0).toLongLong();
+    }
+};
+
+TEST_F(RaceTest, FourPcsStoringAtOnceNeverShareANumberAndKeepEveryTotal) {
+    ASSERT_TRUE(db.Query(u"INSERT INTO Customer (CustomerName, CustomerMan) VALUES ('甲方', '王强')"_s, {}));
+    ASSERT_TRUE(db.Query(u"INSERT INTO Account (AccountName, AccountMan) VALUES ('工商银行', '王强')"_s, {}));
+    // The numbers start from the shipped last ones (XS100000 …).
+
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(TEV_BIN_DIR "/tevrano-fault-worker"),
+                 {u"race"_s, fresh.Target(), QString::number(kBillsEach)});
+        clients.push_back(std::move(p));
+    }
+    int bills = 0, vouchers = 0, renumbered = 0, changed = 0, deleted = 0, refused = 0;
+    const QRegularExpression figures(
+        u"bills (\\d+) vouchers (\\d+) renumbered (\\d+) changed (\\d+) deleted (\\d+) refused (\\d+)"_s);
+    for (auto& p : clients) {
+        ASSERT_TRUE(p->waitForFinished(600000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        ASSERT_EQ(p->exitCode(), 0) << out.toStdString() << p->readAllStandardError().toStdString();
+        const QRegularExpressionMatch m = figures.match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        bills += m.captured(1).toInt();
+        vouchers += m.captured(2).toInt();
+        renumbered += m.captured(3).toInt();
+        changed += m.captured(4).toInt();
+        deleted += m.captured(5).toInt();
+        refused += m.captured(6).toInt();
+        // A refusal says why in words a user can act on.
+        for (const QString& line : out.split(u'\n'))
+            if (line.startsWith(u"refusal "_s)) {
+                EXPECT_TRUE(line.contains(u"数据库正忙，请稍后再试"_s)) << line.toStdString();
+            }
+    }
+
+    // What landed is all there.
+    EXPECT_EQ(Int(u"SELECT COUNT(*) FROM Bill WHERE BillIndex > 1"_s), bills - deleted);
+    EXPECT_EQ(Int(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyIndex > 1"_s), vouchers);
+    // No number twice: the bills' and the vouchers' (a deleted bill's voucher keeps its own).
+    const qint64 twice =
+        Int(u"SELECT COUNT(*) FROM (SELECT BillSerial FROM Bill WHERE BillIndex > 1 GROUP BY BillSerial "
+            "HAVING COUNT(*) > 1) AS twice"_s) +
+        Int(u"SELECT COUNT(*) FROM (SELECT MoneySerial FROM MoneyTable WHERE MoneyIndex > 1 GROUP BY "
+            "MoneySerial HAVING COUNT(*) > 1) AS twice"_s);
+    EXPECT_EQ(twice, 0);
+    // The vouchers' numbers run without a gap: every proposal taken meanwhile became the next
+    // one, and the last one recorded is the count of the kind's vouchers.
+    for (const auto& [row, prefix] : {std::pair{3, u"SR"_s}, std::pair{4, u"ZC"_s}}) {
+        const qint64 ofKind =
+            Int(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyIndex > 1 AND substr(MoneySerial, 1, 2) = '%1'"_s.arg(prefix));
+        ResultSet last;
+        ASSERT_TRUE(db.Query(u"SELECT SettingValue FROM Setting WHERE SettingIndex = ?"_s, {row}, &last));
+        EXPECT_EQ(last.At(0, 0).toString(), prefix + QString::number(100000 + ofKind));
+    }
+    QString difference;
+    EXPECT_TRUE(KeptTotalsHold(db, &difference)) << difference.toStdString();
+    EXPECT_EQ(bills + refused, kClients * kBillsEach);
+
+    std::cout << kClients << " clients: bills stored " << bills << ", vouchers " << vouchers
+              << ", stored with the next number " << renumbered << ", changed " << changed << ", deleted "
+              << deleted << ", refused " << refused << "; numbers stored twice " << twice << std::endl;
+}
+
+} // namespace
