@@ -19,6 +19,7 @@
 #include "bench/BenchApp.h"
 #include "cards/AccountCards.h"
 #include "cards/CustomerCards.h"
+#include "data/Migrate.h"
 #include "domain/MonthReports.h"
 #include "report_designer/ReportPreview.h"
 #include "ui/Globals.h"
@@ -99,8 +100,11 @@ bool TopUpAccounts(const QString& path) {
                                          {u"AccountBase"_s, 1000.0 * (a % 50)},
                                          {u"AccountMan"_s, u"财务主管"_s}}) < 0)
                 return false;
-        return db.Query(u"UPDATE MoneyTable SET MoneyAccount = ? + (MoneyIndex % ?) WHERE MoneyIndex > 1"_s,
-                        {first, kAccounts});
+        // Every voucher moves: the kept totals are counted once afterwards rather than row by row.
+        return StopKeepingTotals(db) &&
+               db.Query(u"UPDATE MoneyTable SET MoneyAccount = ? + (MoneyIndex % ?) WHERE MoneyIndex > 1"_s,
+                        {first, kAccounts}) &&
+               KeepTotals(db);
     });
     return ok || Fail(db.LastError());
 }

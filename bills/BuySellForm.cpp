@@ -274,6 +274,7 @@ bool TFormBuySell::ShowStored() {
     }
     const BillRecord& bill = stored.value;
     PresetCustomer = int(bill.customerIndex);
+    m_version = bill.stamp.version;
 
     DateTimePicker1->setDate(bill.created);
     Edit1->setText(bill.serial);
@@ -368,7 +369,8 @@ bool TFormBuySell::StoreBill() {
         return false;
     }
 
-    if (Refused(ChangeBill(Db(), CurrentBill, in))) return false;
+    if (Refused(ChangeBill(Db(), CurrentBill, in, m_version))) return false;
+    ++m_version;
     TheUi().Message(this, u"记录修改成功"_s);
     m_shownFields = FieldTexts();
     return true;
@@ -410,8 +412,10 @@ bool TFormBuySell::MayAbandon() {
 void TFormBuySell::BitBtn3Click() {
     if (BitBtn3->isHidden()) return; // only an unlocked stored bill can be deleted
     const qint64 bill = CurrentBill;
+    const qint64 version = m_version;
     if (ConfirmAndDelete(
-            this, [bill] { return FindBillToDelete(Db(), bill); }, [bill] { return DeleteBill(Db(), bill); }))
+            this, [bill] { return FindBillToDelete(Db(), bill); },
+            [bill, version] { return DeleteBill(Db(), bill, version); }))
         accept();
 }
 
@@ -475,7 +479,7 @@ void TFormBuySell::Button3Click() {
     if (voucher <= 0) return;
     if (ConfirmAndDelete(
             this, [voucher] { return FindVoucherToDelete(Db(), voucher); },
-            [voucher] { return DeleteVoucher(Db(), voucher); }))
+            [voucher] { return DeleteVoucher(Db(), voucher, std::nullopt); }))
         LoadLinkedVouchers();
 }
 

@@ -129,6 +129,8 @@ private:
     QStringList m_shownFields;
     // The number proposed when the new bill was opened (none once the bill is stored ahead).
     QString m_proposed;
+    // The version of the stored bill shown: its change and delete name it.
+    qint64 m_version = 0;
     QDate m_shownDate;
     QDate m_confirmedDate;
 

@@ -85,6 +85,8 @@ public:
     // A whole number of ten-thousandths rounded to whole cents, halves away from zero, in
     // integer arithmetic: the program's RoundUnits(units, 2) / 100.
     virtual QString UnitsToCents(const QString& units) const = 0;
+    // The database's clock as text "yyyy-MM-dd HH:mm" (local time), one clock for every PC.
+    virtual QString NowText() const = 0;
     // The names of the tables in the database, one per row in column "name".
     virtual QString TableListStatement() const = 0;
 

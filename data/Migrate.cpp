@@ -169,6 +169,20 @@ const std::vector<MigrationStep>& MigrationSteps() {
         // the same file does not share), the cents of a bill's total rounded by the program's
         // one rule, halves away from zero. Every total is counted again from the vouchers.
         {4, u"合计按统一规则计算"_s, [](Database& db) { return KeepTotals(db); }},
+        // Every row a user edits carries a version, counted up by each change, and who changed
+        // it last and when (the database's clock): a store from a window opened on an older
+        // version is refused rather than undoing another PC's change.
+        {5, u"记录修改版本"_s,
+         [](Database& db) {
+             for (const char* table : {"Bill", "MoneyTable", "Customer", "Account", "Power", "Parameter"}) {
+                 const QString t = QString::fromLatin1(table);
+                 if (!Run(db, u"ALTER TABLE %1 ADD COLUMN RowVersion {integer} NOT NULL DEFAULT 0"_s.arg(t)) ||
+                     !Run(db, u"ALTER TABLE %1 ADD COLUMN RowChangedBy {text} NOT NULL DEFAULT ''"_s.arg(t)) ||
+                     !Run(db, u"ALTER TABLE %1 ADD COLUMN RowChangedAt {text} NOT NULL DEFAULT ''"_s.arg(t)))
+                     return false;
+             }
+             return true;
+         }},
     };
     return steps;
 }

@@ -127,7 +127,8 @@ const QStringList& SchemaColumnNames() {
         for (const char* table : kTables)
             for (const QRegularExpressionMatch& m : column.globalMatch(QString::fromUtf8(table)))
                 out << m.captured(1);
-        out << u"BillGetUnits"_s << u"BillGetCents"_s << u"MonthStart"_s << u"Units"_s;
+        out << u"BillGetUnits"_s << u"BillGetCents"_s << u"MonthStart"_s << u"Units"_s << u"RowVersion"_s
+            << u"RowChangedBy"_s << u"RowChangedAt"_s;
         return out;
     }();
     return names;

@@ -76,6 +76,7 @@ Result<BillRecord> LoadBill(Database& db, qint64 bill) {
     r.state = rs.AsString(u"BillState"_s);
     r.remark = rs.AsString(u"BillRemark"_s);
     r.man = rs.AsString(u"BillMan"_s);
+    r.stamp = StampOf(rs);
 
     ResultSet customer;
     if (!db.Select(u"Select * From Customer Where CustomerName = '%1'"_s.arg(SqlText(r.customer)), customer))
@@ -161,11 +162,14 @@ Result<qint64> StoreBillAhead(Database& db, const BillInput& in, QString* number
     return StoreNew(db, in, Amount(in).value, std::nullopt, number);
 }
 
-BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in) {
+BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in, std::optional<qint64> version) {
     if (BillOutcome refused = CheckBill(in); !refused) return refused;
     if (Outcome there = BillThere(db, bill, u"找不到要修改的记录"_s); !there) return there;
-    if (db.Update(u"Bill"_s, BillValues(in, Amount(in).value), u"BillIndex = ?"_s, {bill}) < 0)
-        return Outcome::Fail(kSaveFailed, db);
+    const FieldValues values = BillValues(in, Amount(in).value);
+    const int changed = version ? UpdateStamped(db, u"Bill"_s, u"BillIndex"_s, bill, values, in.man, *version)
+                                : db.Update(u"Bill"_s, values, u"BillIndex = ?"_s, {bill});
+    if (changed < 0) return Outcome::Fail(kSaveFailed, db);
+    if (changed == 0) return ChangedMeanwhile(db, u"Bill"_s, u"BillIndex"_s, bill, u"找不到要修改的记录"_s);
     return Outcome::Ok();
 }
 
@@ -173,8 +177,11 @@ Outcome FindBillToDelete(Database& db, qint64 bill) {
     return BillThere(db, bill, u"找不到要删除的记录"_s);
 }
 
-Outcome DeleteBill(Database& db, qint64 bill) {
-    if (db.Delete(u"Bill"_s, u"BillIndex = ?"_s, {bill}) < 0) return Outcome::Fail(u"数据删除失败"_s, db);
+Outcome DeleteBill(Database& db, qint64 bill, std::optional<qint64> version) {
+    const int deleted = version ? DeleteStamped(db, u"Bill"_s, u"BillIndex"_s, bill, *version)
+                                : db.Delete(u"Bill"_s, u"BillIndex = ?"_s, {bill});
+    if (deleted < 0) return Outcome::Fail(u"数据删除失败"_s, db);
+    if (deleted == 0 && version) return ChangedMeanwhile(db, u"Bill"_s, u"BillIndex"_s, bill, u"找不到要删除的记录"_s);
     return Outcome::Ok();
 }
 

@@ -9,6 +9,7 @@
 #include "domain/Documents.h"
 #include "domain/Kinds.h"
 #include "domain/Outcome.h"
+#include "domain/RowVersions.h"
 
 #include <QDate>
 #include <QString>
@@ -59,6 +60,7 @@ struct BillRecord {
     QString reason, state, remark, man;
     // The CustomerIndex of the customer of that name; 0 when no customer has it.
     qint64 customerIndex = 0;
+    RowStamp stamp; // the version shown: a change or delete names it
 };
 
 // A stored bill with its customer's key. A failed read of the bill carries "数据读入失败", of
@@ -80,15 +82,18 @@ Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qin
 // A new bill stored ahead of its first voucher, so that the voucher can name it: inserted with
 // its number as StoreNewBill does, with only the refusals of CheckBillAhead. The bill's key.
 Result<qint64> StoreBillAhead(Database& db, const BillInput& in, QString* number = nullptr);
-// A stored bill written again with the editor's fields. The kind never changes, nor does the
-// recorded number. The refusals of CheckBill; a failed read carries "数据库打开失败", a bill gone
-// "找不到要修改的记录", a failed write "数据保存失败".
-BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in);
+// A stored bill written again with the editor's fields, when it is still at version (the one
+// the editor showed; none: whatever it is now). The kind never changes, nor does the recorded
+// number. The refusals of CheckBill; a bill another changed since is refused with who and when
+// (ChangedMeanwhile); a failed read carries "数据库打开失败", a bill gone "找不到要修改的记录", a
+// failed write "数据保存失败".
+BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in, std::optional<qint64> version);
 // Done when the bill is still there to be deleted (the editor then asks); otherwise
 // "找不到要删除的记录", or "数据库打开失败" for a failed read.
 Outcome FindBillToDelete(Database& db, qint64 bill);
-// Only the bill goes: its vouchers stay, still naming it. A failure carries "数据删除失败".
-Outcome DeleteBill(Database& db, qint64 bill);
+// Only the bill goes: its vouchers stay, still naming it. A bill changed since version (the
+// one shown) is refused as ChangeBill says, and stays. A failure carries "数据删除失败".
+Outcome DeleteBill(Database& db, qint64 bill, std::optional<qint64> version);
 // A new bill stored only so that its vouchers could name it, then abandoned: it goes with
 // every voucher naming it, or nothing goes. A bill already gone is no failure. A failed read
 // carries "数据库打开失败", a failed delete "数据删除失败".

@@ -78,8 +78,9 @@ Outcome VoucherThere(Database& db, qint64 voucher, const QString& missing) {
 
 Result<VoucherRecord> LoadVoucher(Database& db, qint64 voucher) {
     ResultSet rs;
-    if (!db.Select(u"Select * From Account,MoneyTable Where (AccountIndex = MoneyAccount) And "
-                   "(MoneyIndex = %1)"_s.arg(voucher),
+    // Both tables carry a row version: the voucher's is the one shown.
+    if (!db.Select(u"Select AccountName,MoneyTable.* From Account,MoneyTable Where (AccountIndex = MoneyAccount) "
+                   "And (MoneyIndex = %1)"_s.arg(voucher),
                    rs))
         return Outcome::Fail(u"帐款读入失败"_s, db);
     if (rs.IsEmpty()) return Outcome::Gone(u"找不到要修改的记录"_s);
@@ -95,6 +96,7 @@ Result<VoucherRecord> LoadVoucher(Database& db, qint64 voucher) {
     r.remark = rs.AsString(u"MoneyRemark"_s);
     r.serial = rs.AsString(u"MoneySerial"_s);
     r.man = rs.AsString(u"MoneyMan"_s);
+    r.stamp = StampOf(rs);
     return r;
 }
 
@@ -141,12 +143,18 @@ VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in) {
     return done;
 }
 
-VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in) {
+VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in,
+                             std::optional<qint64> version) {
     CheckedVoucher checked;
     if (VoucherOutcome refused = Check(db, in, checked); !refused) return refused;
     if (Outcome there = VoucherThere(db, voucher, u"找不到要修改的记录"_s); !there) return there;
-    if (db.Update(u"MoneyTable"_s, VoucherValues(in, checked), u"MoneyIndex = ?"_s, {voucher}) < 0)
-        return Outcome::Fail(kSaveFailed, db);
+    const FieldValues values = VoucherValues(in, checked);
+    const int changed = version
+                            ? UpdateStamped(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, values, in.man, *version)
+                            : db.Update(u"MoneyTable"_s, values, u"MoneyIndex = ?"_s, {voucher});
+    if (changed < 0) return Outcome::Fail(kSaveFailed, db);
+    if (changed == 0)
+        return ChangedMeanwhile(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, u"找不到要修改的记录"_s);
     return Outcome::Ok();
 }
 
@@ -154,9 +162,12 @@ Outcome FindVoucherToDelete(Database& db, qint64 voucher) {
     return VoucherThere(db, voucher, u"找不到要删除的记录"_s);
 }
 
-Outcome DeleteVoucher(Database& db, qint64 voucher) {
-    if (db.Delete(u"MoneyTable"_s, u"MoneyIndex = ?"_s, {voucher}) < 0)
-        return Outcome::Fail(u"数据删除失败"_s, db);
+Outcome DeleteVoucher(Database& db, qint64 voucher, std::optional<qint64> version) {
+    const int deleted = version ? DeleteStamped(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, *version)
+                                : db.Delete(u"MoneyTable"_s, u"MoneyIndex = ?"_s, {voucher});
+    if (deleted < 0) return Outcome::Fail(u"数据删除失败"_s, db);
+    if (deleted == 0 && version)
+        return ChangedMeanwhile(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, u"找不到要删除的记录"_s);
     return Outcome::Ok();
 }
 

@@ -9,9 +9,12 @@
 #include "domain/Documents.h"
 #include "domain/Kinds.h"
 #include "domain/Outcome.h"
+#include "domain/RowVersions.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace tev {
 
@@ -61,6 +64,7 @@ struct VoucherRecord {
     QString customer, reason;
     double sum = 0; // as stored: negative for an expense voucher
     QString type, token, remark, serial, man;
+    RowStamp stamp; // the version shown: a change or delete names it
 };
 
 // A stored voucher with its account's name. A failed read carries "帐款读入失败", a voucher
@@ -83,12 +87,14 @@ VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in);
 // A stored voucher written again with the editor's fields; its bill and its record date stay.
 // The refusals of CheckVoucher; a failed read carries "数据库打开失败", a voucher gone
 // "找不到要修改的记录", a failed write "数据保存失败". The number is not recorded again.
-VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in);
+VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& in,
+                             std::optional<qint64> version);
 // Done when the voucher is still there to be deleted (the editor then asks); otherwise
 // "找不到要删除的记录", or "数据库打开失败" for a failed read.
 Outcome FindVoucherToDelete(Database& db, qint64 voucher);
-// A failure carries "数据删除失败".
-Outcome DeleteVoucher(Database& db, qint64 voucher);
+// A voucher changed since version (the one shown; none: whatever it is now) is refused with who
+// and when (ChangedMeanwhile), and stays. A failure carries "数据删除失败".
+Outcome DeleteVoucher(Database& db, qint64 voucher, std::optional<qint64> version);
 
 // What a voucher's printout reads: its row with the unsigned amount as MSum, and that amount
 // in capitals.

@@ -197,6 +197,7 @@ bool TFormGetPay::ShowStored() {
         return false;
     }
     const VoucherRecord& v = stored.value;
+    m_version = v.stamp.version;
     SelectComboItem(ComboBox1, v.accountName);
     DateTimePicker1->setDate(v.created);
     // An option deleted since still shows, and is stored again, as the voucher holds it.
@@ -298,7 +299,8 @@ bool TFormGetPay::StoreVoucher() {
     }
 
     if (!AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, QString())) return false;
-    if (Refused(ChangeVoucher(Db(), CurrentVoucher, in))) return false;
+    if (Refused(ChangeVoucher(Db(), CurrentVoucher, in, m_version))) return false;
+    ++m_version;
     TheUi().Message(this, u"记录修改成功"_s);
     m_shownFields = FieldTexts();
     return true;
@@ -317,9 +319,10 @@ void TFormGetPay::BitBtn3Click() {
     if (BitBtn3->isHidden()) return; // a new voucher has nothing to delete
     if (!AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, QString())) return;
     const qint64 voucher = CurrentVoucher;
+    const qint64 version = m_version;
     if (ConfirmAndDelete(
             this, [voucher] { return FindVoucherToDelete(Db(), voucher); },
-            [voucher] { return DeleteVoucher(Db(), voucher); }))
+            [voucher, version] { return DeleteVoucher(Db(), voucher, version); }))
         accept();
 }
 

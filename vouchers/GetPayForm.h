@@ -106,6 +106,8 @@ private:
     QStringList m_shownFields;
     // The number proposed when the new voucher was opened.
     QString m_proposed;
+    // The version of the stored voucher shown: its change and delete name it.
+    qint64 m_version = 0;
     QDate m_shownDate;
     QDate m_confirmedDate;
 

@@ -28,9 +28,13 @@ QStringList Rows(Database& db) {
         EXPECT_TRUE(db.Query(u"SELECT * FROM %1 ORDER BY 1"_s.arg(table), {}, &rs));
         for (int r = 0; r < rs.RecordCount(); ++r) {
             QString row = table;
-            for (int c = 0; c < rs.Columns().size(); ++c)
-                if (!rs.Columns().at(c).startsWith(u"BillGet"_s)) // totals the upgrade adds
+            for (int c = 0; c < rs.Columns().size(); ++c) {
+                // Totals and row versions the upgrade adds.
+                const QString& column = rs.Columns().at(c);
+                if (!column.startsWith(u"BillGet"_s) && !column.startsWith(u"RowChanged"_s) &&
+                    column != u"RowVersion"_s)
                     row += u'|' + rs.At(r, c).toString();
+            }
             rows << row;
         }
     }

@@ -109,7 +109,7 @@ TEST_F(BillsTest, StoresRefuseBadEntriesAndWriteNothing) {
         EXPECT_EQ(checked.kind, Outcome::Refused);
         EXPECT_EQ(checked.message, c.message);
         EXPECT_EQ(checked.entry, c.entry);
-        const BillOutcome changed = ChangeBill(db, stored.value, in);
+        const BillOutcome changed = ChangeBill(db, stored.value, in, std::nullopt);
         EXPECT_EQ(changed.kind, Outcome::Refused);
         EXPECT_EQ(changed.message, c.message);
         EXPECT_EQ(changed.entry, c.entry);

@@ -301,12 +301,12 @@ TEST_F(FiguresTest, RandomStoresKeepEveryFigureExact) {
                 v.account = accounts[size_t(pick(3))];
                 v.date = date();
                 v.units = amount();
-                const Outcome result = ChangeVoucher(db, it->first, Input(v));
+                const Outcome result = ChangeVoucher(db, it->first, Input(v), std::nullopt);
                 ASSERT_TRUE(result) << result.Text().toStdString();
                 it->second = v;
                 ++changed;
             } else {
-                const Outcome result = DeleteVoucher(db, it->first);
+                const Outcome result = DeleteVoucher(db, it->first, std::nullopt);
                 ASSERT_TRUE(result) << result.Text().toStdString();
                 vouchers.erase(it);
                 ++deleted;
@@ -364,9 +364,9 @@ TEST_F(FiguresTest, KeptTotalsDoNotDependOnWhoWrites) {
     const qint64 mine = NewVoucher({account, bill, kCustomers[0], QDate(2024, 3, 6), 12345});
     Voucher v = vouchers.at(mine);
     v.units = 98765;
-    ASSERT_TRUE(ChangeVoucher(db, mine, Input(v)));
-    ASSERT_TRUE(DeleteVoucher(db, a));
-    ASSERT_TRUE(DeleteVoucher(db, c));
+    ASSERT_TRUE(ChangeVoucher(db, mine, Input(v), std::nullopt));
+    ASSERT_TRUE(DeleteVoucher(db, a, std::nullopt));
+    ASSERT_TRUE(DeleteVoucher(db, c, std::nullopt));
     check("changed and deleted by the program");
     for (qint64 key : {b, mine}) {
         const QString error =

@@ -112,7 +112,7 @@ TEST_F(VouchersTest, StoresRefuseBadEntriesAndWriteNothing) {
         c.spoil(in);
         const VoucherOutcome checked = CheckVoucher(db, in);
         const VoucherOutcome added = StoreNewVoucher(db, in);
-        const VoucherOutcome changed = ChangeVoucher(db, stored, in);
+        const VoucherOutcome changed = ChangeVoucher(db, stored, in, std::nullopt);
         for (const VoucherOutcome& outcome : {checked, added, changed}) {
             EXPECT_EQ(outcome.kind, Outcome::Refused);
             EXPECT_EQ(outcome.message, c.message);
@@ -124,7 +124,7 @@ TEST_F(VouchersTest, StoresRefuseBadEntriesAndWriteNothing) {
     // Four decimals are the most a voucher holds.
     VoucherInput fine = valid;
     fine.amount = u"1.2345"_s;
-    ASSERT_TRUE(ChangeVoucher(db, stored, fine));
+    ASSERT_TRUE(ChangeVoucher(db, stored, fine, std::nullopt));
     EXPECT_DOUBLE_EQ(Scalar(u"SELECT MoneySum FROM MoneyTable WHERE MoneyIndex = ?"_s, {stored}).toDouble(),
                      1.2345);
 }

@@ -157,14 +157,14 @@ int Race(Database& db, int count) {
             // The editor reopened on the stored bill shows the number it was stored with.
             bill.serial = storedNumber;
             bill.amount = FormatAmount(2000 + i);
-            const BillOutcome change = ChangeBill(db, stored.value, bill);
+            const BillOutcome change = ChangeBill(db, stored.value, bill, std::nullopt);
             if (change)
                 ++changed;
             else
                 refusal(change, "change");
         }
         if (i % 7 == 0) {
-            const Outcome removed = DeleteBill(db, stored.value);
+            const Outcome removed = DeleteBill(db, stored.value, std::nullopt);
             if (removed)
                 ++deleted;
             else
