@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     auto* bills = static_cast<BillReportList*>(FormMain->BillReport);
     const int rows = bills->DBGridEh2->RowCount();
     std::printf("%s: every-bill list, %d rows; rss before the export %.1f MB, peak so far %.1f MB\n",
-                qUtf8Printable(server ? u"server"_s : QFileInfo(target).fileName()), rows, bench::StatusMb("VmRSS:"),
-                bench::StatusMb("VmHWM:"));
+                qUtf8Printable(server ? u"server"_s : QFileInfo(target).fileName()), rows,
+                bench::StatusMb("VmRSS:"), bench::StatusMb("VmHWM:"));
     QElapsedTimer t;
     t.start();
     const QString written = ExportGridToExcel(bills->DBGridEh2);

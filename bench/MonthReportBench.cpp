@@ -172,7 +172,8 @@ QStringList AccountCandidates(const Database& db, const QDate& working) {
     const QString l = SqlDate(first.addMonths(1).addDays(-1));
     return {
         AccountMonthStatement(db.SqlDialect(), {}, working),
-        u"Select AccountIndex, AccountName, AccountBase + Coalesce(m.Before, 0) As Start, m.Income, m.Expense "
+        u"Select AccountIndex, AccountName, AccountBase + Coalesce(m.Before, 0) As Start, m.Income, "
+        u"m.Expense "
         "From Account Left Join (Select MoneyAccount, Sum(Case When MoneyCreateTime < %1 Then MoneySum End) "
         "As "
         "Before, Sum(Case When MoneyCreateTime >= %1 And MoneySum > 0 Then MoneySum End) As Income, "

@@ -150,7 +150,8 @@ bool RestoreServer(Database& live, const QString& source, CopyFailure* failure) 
     if (!CopyChecked(live, kept, failure)) return false;
     MoveReport report;
     // The connection's own print pool would stand in for the shared tables being replaced.
-    if (!live.DropPrivate()) return Fail(failure, d.FailureNumber(live.LastErrorKind()), live.LastErrorKind());
+    if (!live.DropPrivate())
+        return Fail(failure, d.FailureNumber(live.LastErrorKind()), live.LastErrorKind());
     const bool ok =
         live.Transaction([&] { return DropProgramTables(live) && MoveDatabase(candidate, live, &report); });
     if (!ok) {

@@ -176,8 +176,10 @@ const std::vector<MigrationStep>& MigrationSteps() {
          [](Database& db) {
              for (const char* table : {"Bill", "MoneyTable", "Customer", "Account", "Power", "Parameter"}) {
                  const QString t = QString::fromLatin1(table);
-                 if (!Run(db, u"ALTER TABLE %1 ADD COLUMN RowVersion {integer} NOT NULL DEFAULT 0"_s.arg(t)) ||
-                     !Run(db, u"ALTER TABLE %1 ADD COLUMN RowChangedBy {text} NOT NULL DEFAULT ''"_s.arg(t)) ||
+                 if (!Run(db,
+                          u"ALTER TABLE %1 ADD COLUMN RowVersion {integer} NOT NULL DEFAULT 0"_s.arg(t)) ||
+                     !Run(db,
+                          u"ALTER TABLE %1 ADD COLUMN RowChangedBy {text} NOT NULL DEFAULT ''"_s.arg(t)) ||
                      !Run(db, u"ALTER TABLE %1 ADD COLUMN RowChangedAt {text} NOT NULL DEFAULT ''"_s.arg(t)))
                      return false;
              }

@@ -181,7 +181,8 @@ Outcome DeleteBill(Database& db, qint64 bill, std::optional<qint64> version) {
     const int deleted = version ? DeleteStamped(db, u"Bill"_s, u"BillIndex"_s, bill, *version)
                                 : db.Delete(u"Bill"_s, u"BillIndex = ?"_s, {bill});
     if (deleted < 0) return Outcome::Fail(u"数据删除失败"_s, db);
-    if (deleted == 0 && version) return ChangedMeanwhile(db, u"Bill"_s, u"BillIndex"_s, bill, u"找不到要删除的记录"_s);
+    if (deleted == 0 && version)
+        return ChangedMeanwhile(db, u"Bill"_s, u"BillIndex"_s, bill, u"找不到要删除的记录"_s);
     return Outcome::Ok();
 }
 

@@ -61,13 +61,15 @@ std::optional<QString> TakeNumber(Database& db, int row, const QString& typed, c
     QString number = typed;
     if (!proposed.isEmpty() && typed == proposed) {
         ResultSet rs;
-        if (!db.Query(u"SELECT SettingValue FROM Setting WHERE SettingIndex = ?"_s, {row}, &rs)) return std::nullopt;
+        if (!db.Query(u"SELECT SettingValue FROM Setting WHERE SettingIndex = ?"_s, {row}, &rs))
+            return std::nullopt;
         if (!rs.IsEmpty()) {
             const QString next = NextSerialNumber(rs.At(0, 0).toString());
             if (!next.isEmpty()) number = next;
         }
     }
-    if (db.Update(u"Setting"_s, {{u"SettingValue"_s, number}}, u"SettingIndex = ?"_s, {row}) < 0) return std::nullopt;
+    if (db.Update(u"Setting"_s, {{u"SettingValue"_s, number}}, u"SettingIndex = ?"_s, {row}) < 0)
+        return std::nullopt;
     return number;
 }
 

@@ -22,8 +22,9 @@ int UpdateStamped(Database& db, const QString& table, const QString& keyColumn, 
          << u"RowChangedAt = %1"_s.arg(db.SqlDialect().NowText());
     args << who << key << version;
     int changed = 0;
-    if (!db.Query(u"UPDATE %1 SET %2 WHERE %3 = ? AND RowVersion = ?"_s.arg(table, sets.join(u", "_s), keyColumn),
-                  args, nullptr, &changed))
+    if (!db.Query(
+            u"UPDATE %1 SET %2 WHERE %3 = ? AND RowVersion = ?"_s.arg(table, sets.join(u", "_s), keyColumn),
+            args, nullptr, &changed))
         return -1;
     return changed;
 }
@@ -35,13 +36,14 @@ int DeleteStamped(Database& db, const QString& table, const QString& keyColumn, 
 Outcome ChangedMeanwhile(Database& db, const QString& table, const QString& keyColumn, qint64 key,
                          const QString& missing) {
     ResultSet rs;
-    if (!db.Query(u"SELECT RowChangedBy, RowChangedAt FROM %1 WHERE %2 = ?"_s.arg(table, keyColumn), {key}, &rs))
+    if (!db.Query(u"SELECT RowChangedBy, RowChangedAt FROM %1 WHERE %2 = ?"_s.arg(table, keyColumn), {key},
+                  &rs))
         return Outcome::Fail(u"数据库打开失败"_s, db);
     if (rs.IsEmpty()) return Outcome::Gone(missing);
     const QString who = rs.At(0, 0).toString();
     const QString when = rs.At(0, 1).toString();
-    return Outcome::Refuse(u"该记录已被%1于%2修改，请重新打开后再修改"_s.arg(who.isEmpty() ? u"其他用户"_s : who,
-                                                                           when.isEmpty() ? u"刚才"_s : when));
+    return Outcome::Refuse(u"该记录已被%1于%2修改，请重新打开后再修改"_s.arg(
+        who.isEmpty() ? u"其他用户"_s : who, when.isEmpty() ? u"刚才"_s : when));
 }
 
 } // namespace tev

@@ -79,9 +79,10 @@ Outcome VoucherThere(Database& db, qint64 voucher, const QString& missing) {
 Result<VoucherRecord> LoadVoucher(Database& db, qint64 voucher) {
     ResultSet rs;
     // Both tables carry a row version: the voucher's is the one shown.
-    if (!db.Select(u"Select AccountName,MoneyTable.* From Account,MoneyTable Where (AccountIndex = MoneyAccount) "
-                   "And (MoneyIndex = %1)"_s.arg(voucher),
-                   rs))
+    if (!db.Select(
+            u"Select AccountName,MoneyTable.* From Account,MoneyTable Where (AccountIndex = MoneyAccount) "
+            "And (MoneyIndex = %1)"_s.arg(voucher),
+            rs))
         return Outcome::Fail(u"帐款读入失败"_s, db);
     if (rs.IsEmpty()) return Outcome::Gone(u"找不到要修改的记录"_s);
     rs.First();
@@ -149,9 +150,9 @@ VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& i
     if (VoucherOutcome refused = Check(db, in, checked); !refused) return refused;
     if (Outcome there = VoucherThere(db, voucher, u"找不到要修改的记录"_s); !there) return there;
     const FieldValues values = VoucherValues(in, checked);
-    const int changed = version
-                            ? UpdateStamped(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, values, in.man, *version)
-                            : db.Update(u"MoneyTable"_s, values, u"MoneyIndex = ?"_s, {voucher});
+    const int changed =
+        version ? UpdateStamped(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, values, in.man, *version)
+                : db.Update(u"MoneyTable"_s, values, u"MoneyIndex = ?"_s, {voucher});
     if (changed < 0) return Outcome::Fail(kSaveFailed, db);
     if (changed == 0)
         return ChangedMeanwhile(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, u"找不到要修改的记录"_s);

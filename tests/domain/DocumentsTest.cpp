@@ -57,7 +57,8 @@ TEST_F(DocumentNumbers, EachKindProposesFromItsOwnRowAndRecordsThere) {
                  {u"CG0020"_s, u"CG0020"_s, u"CG9"_s},
                  {u"CG0030"_s, u""_s, u"CG0030"_s}};
     for (const auto& t : takes) {
-        const std::optional<QString> taken = TakeNumber(db, NumberRow(BillKind::Purchase), t.typed, t.proposed);
+        const std::optional<QString> taken =
+            TakeNumber(db, NumberRow(BillKind::Purchase), t.typed, t.proposed);
         ASSERT_TRUE(taken) << t.typed.toStdString();
         EXPECT_EQ(*taken, t.stored) << t.typed.toStdString();
         EXPECT_EQ(Setting(2), t.stored);

@@ -354,7 +354,8 @@ TEST_F(MonthReportsTest, TwoPcsPrintingAtOnceEachPrintTheirOwnMonth) {
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(store(db, QDate(2024, 5, 31)));
         ASSERT_TRUE(store(other, QDate(2024, 4, 30)));
-        EXPECT_EQ(Printed(), (QStringList{u"甲 | 0 | 50 | 0 | 107 | 157"_s, u"总合计 | 0 | 50 | 0 | 107 | 157"_s}));
+        EXPECT_EQ(Printed(),
+                  (QStringList{u"甲 | 0 | 50 | 0 | 107 | 157"_s, u"总合计 | 0 | 50 | 0 | 107 | 157"_s}));
         EXPECT_EQ(PrintedOn(other),
                   (QStringList{u"甲 | 0 | 7 | 0 | 100 | 107"_s, u"总合计 | 0 | 7 | 0 | 100 | 107"_s}));
     }

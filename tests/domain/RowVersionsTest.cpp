@@ -69,7 +69,9 @@ TEST_F(RowVersionsTest, TheSecondPcsChangeAndDeleteAreRefusedWithWhoAndWhenAndWr
         std::function<Outcome(qint64 version)> remove;
     } kinds[] = {
         {"bill", u"Bill"_s, u"BillIndex"_s, bill, [&] { return LoadBill(db, bill).value.stamp.version; },
-         [&](const QString& r, const QString& m, qint64 v) { return Outcome(ChangeBill(db, bill, Bill(r, m), v)); },
+         [&](const QString& r, const QString& m, qint64 v) {
+             return Outcome(ChangeBill(db, bill, Bill(r, m), v));
+         },
          [&](qint64 v) { return DeleteBill(db, bill, v); }},
         {"voucher", u"MoneyTable"_s, u"MoneyIndex"_s, voucher,
          [&] { return LoadVoucher(db, voucher).value.stamp.version; },
@@ -98,8 +100,9 @@ TEST_F(RowVersionsTest, TheSecondPcsChangeAndDeleteAreRefusedWithWhoAndWhenAndWr
         const qint64 fresh = k.version();
         EXPECT_EQ(fresh, shownOnBoth + 1);
         EXPECT_TRUE(k.change(u"第二台"_s, u"李明"_s, fresh));
-        EXPECT_EQ(Scalar(u"SELECT RowChangedBy FROM %1 WHERE %2 = ?"_s.arg(k.table, k.key), {k.row}).toString(),
-                  u"李明"_s);
+        EXPECT_EQ(
+            Scalar(u"SELECT RowChangedBy FROM %1 WHERE %2 = ?"_s.arg(k.table, k.key), {k.row}).toString(),
+            u"李明"_s);
         EXPECT_TRUE(k.remove(fresh + 1));
         // Gone: a change says so, as before.
         const Outcome gone = k.change(u"第三台"_s, u"李明"_s, fresh + 2);

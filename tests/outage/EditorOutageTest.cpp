@@ -72,8 +72,9 @@ TEST_F(EditorOutageTest, TheEditorsKeepWhatWasTypedWhileTheServerIsAwayAndSaveIt
                      {u"大客户"_s, u"老客户介绍"_s})
                   .toInt(),
               1);
-    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Bill WHERE BillUser = ? AND BillSum = 500"_s, {u"杭州远洋"_s}).toInt(),
-              1);
+    EXPECT_EQ(
+        Scalar(u"SELECT COUNT(*) FROM Bill WHERE BillUser = ? AND BillSum = 500"_s, {u"杭州远洋"_s}).toInt(),
+        1);
 }
 
 } // namespace

@@ -86,7 +86,8 @@ TEST_F(RaceTest, FourPcsStoringAtOnceNeverShareANumberAndKeepEveryTotal) {
     // one, and the last one recorded is the count of the kind's vouchers.
     for (const auto& [row, prefix] : {std::pair{3, u"SR"_s}, std::pair{4, u"ZC"_s}}) {
         const qint64 ofKind =
-            Int(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyIndex > 1 AND substr(MoneySerial, 1, 2) = '%1'"_s.arg(prefix));
+            Int(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyIndex > 1 AND substr(MoneySerial, 1, 2) = '%1'"_s
+                    .arg(prefix));
         ResultSet last;
         ASSERT_TRUE(db.Query(u"SELECT SettingValue FROM Setting WHERE SettingIndex = ?"_s, {row}, &last));
         EXPECT_EQ(last.At(0, 0).toString(), prefix + QString::number(100000 + ofKind));
