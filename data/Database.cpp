@@ -703,10 +703,6 @@ bool Database::Transaction(const std::function<bool()>& work) {
     return false;
 }
 
-} // namespace tev
-
-namespace tev {
-
 void Database::NoteChange(const QString& table, qint64 key) {
     if (m_dialect->ChangeChannel().isEmpty()) return;
     const QString noticed = Noticed(table).first;

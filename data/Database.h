@@ -190,7 +190,8 @@ public:
     // committed, never its own: ChangedElsewhere. Nothing of it on an engine without a channel.
     //
     // Gives this connection the signed-in user's name among the sessions (data/Sessions.h):
-    // "machine/user", kept after a reconnect; nothing on an engine without sessions.
+    // "machine/user", kept after a reconnect; nothing on an engine without sessions. False,
+    // with the failure, when the server refused it.
     bool NameSession(const QString& user);
     // A change the data layer wrote through its own statements (a statement prepared once for
     // many rows): of table, of the row with key, or of rows not known one by one (key 0).
