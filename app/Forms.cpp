@@ -20,6 +20,7 @@
 #include "customers/CustomerForm2.h"
 #include "customers/CustomerForm3.h"
 #include "maintenance/MaintenancePage.h"
+#include "maintenance/OnlineForm.h"
 #include "maintenance/SettingsPage.h"
 #include "reports/AnalysisForm.h"
 #include "reports/BillReportForm.h"
@@ -61,6 +62,10 @@ void CreateForms() {
     FormAccount2 = new TFormAccount2(FormMain);
     FormCustomer3 = new TFormCustomer3(FormMain);
     FormConnection = new TFormConnection(FormMain);
+    FormOnline = new TFormOnline(FormMain);
+    // What other PCs store reaches the pages as a change here does.
+    QObject::connect(&ShareDM->ADOConnection1, &Database::ChangedElsewhere, FormMain,
+                     &TFormMain::ChangedElsewhere);
 
     // The contents of the main window's pages.
     auto* customers =
@@ -113,6 +118,7 @@ void DestroyForms() {
     FormAccount2 = nullptr;
     FormCustomer3 = nullptr;
     FormConnection = nullptr;
+    FormOnline = nullptr;
     delete ShareDM;
     ShareDM = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "app/Forms.h"
 #include "app/ShareDM.h"
 #include "customers/CustomerForm3.h"
+#include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
@@ -24,6 +25,7 @@
 #include "ui/Messages.h"
 #include "ui/Ui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -37,6 +39,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -74,6 +77,18 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 
     BuildSideBar();
     BuildPages();
+
+    m_elsewhere = new QTimer(this);
+    m_elsewhere->setSingleShot(true);
+    m_elsewhere->setInterval(ChangedElsewhereDelay);
+    connect(m_elsewhere, &QTimer::timeout, this, [this] {
+        // A page is not rebuilt under an editor opened from it: it waits until the editor is closed.
+        if (QApplication::activeModalWidget()) {
+            m_elsewhere->start();
+            return;
+        }
+        RefreshAllViews();
+    });
 
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
@@ -389,6 +404,8 @@ void TFormMain::RestoreSortCombos() {
 
 bool TFormMain::SignIn() {
     if (TheUi().ShowModal(FormLogin) != QDialog::Accepted) return false;
+    // The server's list of connections names the user from now on.
+    Db().NameSession(CurrentUser);
     // A new user starts without the previous user's customer search.
     if (FormCustomer3) FormCustomer3->ClearSearch();
 
@@ -453,6 +470,10 @@ void TFormMain::ShowAllowedPagesOnly() {
     }
     PageControl1->setVisible(any);
     NoPageLabel->setVisible(!any);
+}
+
+void TFormMain::ChangedElsewhere() {
+    if (!m_elsewhere->isActive()) m_elsewhere->start();
 }
 
 void TFormMain::RefreshAllViews() {

@@ -19,6 +19,7 @@ class QComboBox;
 class QDateEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace tev {
@@ -47,6 +48,12 @@ public:
     bool SignIn();
     // Rebuilds the card pages and re-runs the report lists.
     void RefreshAllViews() override;
+    // Another PC on the same server stored a change: the pages refresh as after a change here,
+    // a moment later and once for a burst of changes (the page on screen at once, the others
+    // when shown); while a modal window is open, once it has closed.
+    void ChangedElsewhere();
+    // How long the refresh waits for more changes of a burst, in milliseconds.
+    static constexpr int ChangedElsewhereDelay = 150;
     void RefreshCustomerCards() override;
     void RefreshBillCards() override;
     void RefreshVoucherCards() override;
@@ -142,6 +149,7 @@ private:
     // Refreshes a card page on screen; one that is not is marked to be refreshed when shown.
     void RefreshWhenShown(int page, View* view);
     QSet<int> m_staleCards;
+    QTimer* m_elsewhere;
 
     // Shows the pages whose tabs the role left visible and nothing of the others; an empty
     // area with one line when no page is left.

@@ -185,6 +185,7 @@ QHBoxLayout* TFormBuySell::BuildButtons() {
     BitBtn2 = EditorButton(this, u"BitBtn2"_s, u"取消"_s, EditorIcon::Cancel);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
+    buttons->addWidget(ChangedElsewhereLine());
     buttons->addStretch(1);
     buttons->addWidget(BitBtn3);
     buttons->addWidget(BitBtn1);
@@ -228,6 +229,7 @@ void TFormBuySell::ShowEditButtons(bool editable) {
 
 void TFormBuySell::ShowNew() {
     CurrentBill = 1;
+    WatchRecord(u"Bill"_s, 0);
     DateTimePicker1->setDate(TheShell().WorkingDate());
     if (!CustomerFixed) SetComboText(ComboBox5, QString());
     Edit2->clear();
@@ -275,6 +277,7 @@ bool TFormBuySell::ShowStored() {
     const BillRecord& bill = stored.value;
     PresetCustomer = int(bill.customerIndex);
     m_version = bill.stamp.version;
+    WatchRecord(u"Bill"_s, CurrentBill);
 
     DateTimePicker1->setDate(bill.created);
     Edit1->setText(bill.serial);

@@ -57,6 +57,8 @@ TFormCustomer2::TFormCustomer2(QWidget* parent) : TForm(parent) {
     BitBtn3->setObjectName(u"BitBtn3"_s);
     BitBtn3->setGeometry(20, 222, 88, 28);
     BitBtn3->setAutoDefault(false);
+    // Between the delete button and the others.
+    ChangedElsewhereLine()->setGeometry(116, 222, 204, 28);
     BitBtn1 = new QPushButton(u"确定"_s, this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setGeometry(326, 222, 88, 28);
@@ -86,6 +88,7 @@ void TFormCustomer2::FormShow() {
                                      CustomerEMail, CustomerHandPhone};
     for (QLineEdit* e : edits)
         e->clear();
+    WatchRecord(u"Customer"_s, EditMode == 1 ? EditIndex : 0);
 
     if (EditMode == 1) {
         // Without the stored row the editor must not open: saving empty fields over the

@@ -4,6 +4,7 @@
 #include "data/Migrate.h"
 #include "data/Move.h"
 #include "data/Schema.h"
+#include "data/Sessions.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,16 +117,10 @@ bool DropProgramTables(Database& db) {
 // beside source.
 bool RestoreServer(Database& live, const QString& source, CopyFailure* failure) {
     const Dialect& d = live.SqlDialect();
-    ResultSet others;
-    if (!live.Query(d.OtherConnectionsStatement(), {}, &others))
-        return Fail(failure, d.FailureNumber(live.LastErrorKind()), live.LastErrorKind());
-    if (!others.IsEmpty()) {
-        QStringList machines;
-        for (others.First(); !others.Eof(); others.Next())
-            machines << others.AsString(u"machine"_s);
-        if (failure)
-            *failure = {d.FailureNumber(DbError::Busy), DbError::Busy,
-                        u"其他电脑正在使用数据库：%1"_s.arg(machines.join(u"、"_s))};
+    if (QString refusal; !NoOtherConnections(live, &refusal)) {
+        if (refusal.isEmpty())
+            return Fail(failure, d.FailureNumber(live.LastErrorKind()), live.LastErrorKind());
+        if (failure) *failure = {d.FailureNumber(DbError::Busy), DbError::Busy, refusal};
         return false;
     }
     // The backup, checked, and brought to this program's version on a copy when it is older.

@@ -3,6 +3,7 @@
 #include "data/Dialect.h"
 #include "data/Errors.h"
 #include "data/Schema.h"
+#include "data/Sessions.h"
 #include "rules/PublicFunction.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +69,13 @@ qint64 Database::StatementsSent() {
 
 void Database::NoteStatement() {
     g_statements.fetch_add(1, std::memory_order_relaxed);
+}
+
+QString WrittenTable(const QString& sql) {
+    static const QRegularExpression write(u"^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?(\\w+)"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = write.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString TranslateStatement(const QString& jetSql) {
@@ -174,6 +184,41 @@ QVariant Bindable(const QVariant& v) {
     return v;
 }
 
+// The table as NoticedTables() spells it and its key column; empty when other PCs are not told
+// of its changes.
+QPair<QString, QString> Noticed(const QString& table) {
+    for (const auto& noticed : NoticedTables())
+        if (noticed.first.compare(table, Qt::CaseInsensitive) == 0) return noticed;
+    return {};
+}
+
+// The one row a change reaches by the table's key ("BillIndex = ?" with its value); 0 when
+// it is not one row known by its key.
+qint64 KeyOf(const QString& keyColumn, const QString& where, const QVariantList& whereArgs) {
+    if (keyColumn.isEmpty() || whereArgs.size() != 1) return 0;
+    const QString condition = where.simplified();
+    if (condition.compare(keyColumn + u" = ?"_s, Qt::CaseInsensitive) != 0) return 0;
+    return whereArgs[0].toLongLong();
+}
+
+// The notice of the changes: "Bill:12,Bill:13,Customer", a table alone when a change reached
+// rows not known by their keys or too many to name.
+QString NoticeText(const QMap<QString, QSet<qint64>>& changes) {
+    constexpr qsizetype kMostKeys = 20;
+    QStringList records;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it.value().contains(0) || it.value().size() > kMostKeys) {
+            records << it.key();
+            continue;
+        }
+        QList<qint64> keys(it.value().cbegin(), it.value().cend());
+        std::sort(keys.begin(), keys.end());
+        for (const qint64 key : keys)
+            records << u"%1:%2"_s.arg(it.key()).arg(key);
+    }
+    return records.join(u',');
+}
+
 } // namespace
 
 Database::Database() : Database(SqliteDialect()) {}
@@ -245,7 +290,10 @@ bool Database::Reconnect() {
         m_dialect->RegisterFunctions(db);
     }
     m_lost = false;
-    if (ApplySettings(m_reading)) return true;
+    if (ApplySettings(m_reading)) {
+        Listen();
+        return true;
+    }
     // A connection that cannot take its settings is as good as none.
     const QString error = m_error;
     const DbError kind = m_errorKind;
@@ -335,6 +383,11 @@ bool Database::ApplySettings(bool reading) {
     // file's journal.
     QStringList statements = reading ? QStringList() : m_dialect->SessionStatements();
     statements << m_dialect->BusyTimeoutStatement(m_busyTimeout);
+    // The name the sign-in gave the connection, again on a new one.
+    if (!m_sessionUser.isEmpty())
+        statements << m_dialect->NameSessionStatement(
+            SessionName(QSysInfo::machineHostName(), m_sessionUser));
+    statements.removeAll(QString());
     for (const QString& statement : statements) {
         if (!q.exec(statement)) return Fail(q.lastError());
     }
@@ -425,6 +478,7 @@ bool Database::Open(const QString& path, OpenFor purpose) {
         Close();
         return Fail(error, kind);
     }
+    Listen();
     return true;
 }
 
@@ -459,6 +513,13 @@ bool Database::CreateNew(const QString& path) {
             Close();
             return Fail(u"数据库不是空的"_s, DbError::Other);
         }
+        // Nobody else may be working on it while it is being made.
+        if (QString refusal; !NoOtherConnections(*this, &refusal)) {
+            const QString error = refusal.isEmpty() ? m_error : refusal;
+            const DbError kind = refusal.isEmpty() ? m_errorKind : DbError::Busy;
+            Close();
+            return Fail(error, kind);
+        }
     }
     if (!q.exec(m_dialect->WriteApplicationId(ApplicationId)) ||
         !q.exec(m_dialect->WriteSchemaVersion(BaseSchemaVersion))) {
@@ -479,6 +540,14 @@ bool OnlyReads(const QString& sql) {
 } // namespace
 
 bool Database::Query(const QString& sql, const QVariantList& args, ResultSet* out, int* affected) {
+    int rows = -1;
+    if (!Send(sql, args, out, &rows)) return false;
+    if (affected) *affected = rows;
+    if (rows != 0 && !m_dialect->ChangeChannel().isEmpty() && !OnlyReads(sql)) NoteChange(WrittenTable(sql));
+    return true;
+}
+
+bool Database::Send(const QString& sql, const QVariantList& args, ResultSet* out, int* affected) {
     if (!Ready()) return false;
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
     if (RunQuery(sql, args, out, affected)) return true;
@@ -549,7 +618,9 @@ qint64 Database::Insert(const QString& table, const FieldValues& values) {
                         m_dialect->InsertReturningKey();
     if (!Ready()) return -1;
     if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen), -1;
-    return RunInsert(sql, args);
+    const qint64 key = RunInsert(sql, args);
+    if (key >= 0) NoteChange(table, key > 0 ? key : 0);
+    return key;
 }
 
 qint64 Database::RunInsert(const QString& sql, const QVariantList& args) {
@@ -575,7 +646,8 @@ int Database::Update(const QString& table, const FieldValues& values, const QStr
     QString sql = u"UPDATE %1 SET %2"_s.arg(table, sets.join(u", "_s));
     if (!where.isEmpty()) sql += u" WHERE "_s + where;
     int affected = 0;
-    if (!Query(sql, args, nullptr, &affected)) return -1;
+    if (!Send(sql, args, nullptr, &affected)) return -1;
+    if (affected != 0) NoteChange(table, KeyOf(Noticed(table).second, where, whereArgs));
     return affected;
 }
 
@@ -583,7 +655,8 @@ int Database::Delete(const QString& table, const QString& where, const QVariantL
     QString sql = u"DELETE FROM %1"_s.arg(table);
     if (!where.isEmpty()) sql += u" WHERE "_s + where;
     int affected = 0;
-    if (!Query(sql, whereArgs, nullptr, &affected)) return -1;
+    if (!Send(sql, whereArgs, nullptr, &affected)) return -1;
+    if (affected != 0) NoteChange(table, KeyOf(Noticed(table).second, where, whereArgs));
     return affected;
 }
 
@@ -624,10 +697,14 @@ bool Database::Transaction(const std::function<bool()>& work) {
         ok = work();
     } catch (...) {
         m_depth = 0;
+        m_changes.clear();
         q.exec(u"ROLLBACK"_s);
         throw;
     }
+    // The other PCs hear of the changes with the commit, and of none rolled back.
+    if (ok && !m_failedInTransaction && !m_changes.isEmpty()) ok = Announce();
     m_depth = 0;
+    m_changes.clear();
     if (ok && !m_failedInTransaction) {
         if (q.exec(u"COMMIT"_s)) return true;
         // A COMMIT whose answer was lost with the connection may have landed or not: it is
@@ -645,6 +722,55 @@ bool Database::Transaction(const std::function<bool()>& work) {
     m_error = err;
     m_errorKind = kind;
     return false;
+}
+
+void Database::NoteChange(const QString& table, qint64 key) {
+    if (m_dialect->ChangeChannel().isEmpty()) return;
+    const QString noticed = Noticed(table).first;
+    if (noticed.isEmpty()) return;
+    m_changes[noticed].insert(key);
+    // A statement outside a transaction has committed already.
+    if (m_depth == 0) Announce();
+}
+
+bool Database::Announce() {
+    const QString notice = NoticeText(m_changes);
+    m_changes.clear();
+    if (notice.isEmpty()) return true;
+    QSqlQuery q(Connection());
+    NoteStatement();
+    if (q.exec(m_dialect->NoticeStatement(notice))) return true;
+    const QSqlError err = q.lastError();
+    LogEngineError(u"通知其他电脑 %1"_s.arg(m_path), EngineText(err));
+    // Within a transaction the failed statement took the transaction with it; after a change
+    // that has landed, the change stands and only the notice is lost.
+    return m_depth > 0 ? Fail(err) : false;
+}
+
+void Database::Listen() {
+    const QString channel = m_dialect->ChangeChannel();
+    if (channel.isEmpty() || m_reading || !IsOpen()) return;
+    QSqlDriver* driver = Connection().driver();
+    NoteStatement();
+    if (!driver->subscribeToNotification(channel)) {
+        // The program works on without hearing of the others' changes.
+        LogEngineError(u"监听 %1"_s.arg(m_path), EngineText(driver->lastError()));
+        return;
+    }
+    connect(
+        driver, &QSqlDriver::notification, this,
+        [this, channel](const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload) {
+            // A connection hears its own notices too: those are no news to it.
+            if (name != channel || source == QSqlDriver::SelfSource) return;
+            Q_EMIT ChangedElsewhere(payload.toString().split(u',', Qt::SkipEmptyParts));
+        });
+}
+
+bool Database::NameSession(const QString& user) {
+    m_sessionUser = user;
+    const QString statement = m_dialect->NameSessionStatement(SessionName(QSysInfo::machineHostName(), user));
+    if (statement.isEmpty() || !IsOpen()) return true;
+    return Query(statement, {});
 }
 
 } // namespace tev

@@ -8,7 +8,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
+#include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -33,6 +36,10 @@ QString SqlDate(const QDate& date);
 // Rewrites a statement written in the Jet dialect for the engine underneath:
 // #date# literals become ISO text, True/False become 1/0. Text inside '…' is left alone.
 QString TranslateStatement(const QString& jetSql);
+
+// The table a statement writes to ("INSERT INTO Bill …", "UPDATE Bill …", "DELETE FROM Bill …");
+// empty for any other statement.
+QString WrittenTable(const QString& sql);
 
 // A materialised result: every row is read at once, so the record count is known
 // and the result stays valid after other statements run.
@@ -84,7 +91,8 @@ private:
 // Column name and value pairs for an insert or update.
 using FieldValues = QList<QPair<QString, QVariant>>;
 
-class Database {
+class Database : public QObject {
+    Q_OBJECT
 public:
     // A connection of the program's engine (SqliteDialect()), or of the engine a dialect names:
     // every statement, setting and added function of the connection comes from it.
@@ -183,6 +191,28 @@ public:
     // Whether the driver of the program's engine is installed.
     static bool DriverAvailable();
 
+    // Several PCs on one server. Every committed change of the records the pages show (the
+    // tables of NoticedTables(), data/Schema.h) is announced on the dialect's channel
+    // (Dialect::ChangeChannel), as one notice naming the records: a transaction's at its end,
+    // within it (so it is delivered on commit only, and never for a rollback), a statement's
+    // outside a transaction right after it. A connection opened for work listens on the channel
+    // (again after a reconnect) and hears, while the event loop runs, the changes the others
+    // committed, never its own: ChangedElsewhere. Nothing of it on an engine without a channel.
+    //
+    // Gives this connection the signed-in user's name among the sessions (data/Sessions.h):
+    // "machine/user", kept after a reconnect; nothing on an engine without sessions. False,
+    // with the failure, when the server refused it.
+    bool NameSession(const QString& user);
+    // A change the data layer wrote through its own statements (a statement prepared once for
+    // many rows): of table, of the row with key, or of rows not known one by one (key 0).
+    void NoteChange(const QString& table, qint64 key = 0);
+
+Q_SIGNALS:
+    // Another connection committed a change of these records: "Bill:123" for a row known by
+    // its key, the table alone ("Bill") for rows not known one by one.
+    void ChangedElsewhere(const QStringList& records);
+
+public:
     static constexpr int ApplicationId = 0x54455652; // "TEVR"
     // The schema this program writes; older files are upgraded by the steps of Migrate.h.
     static constexpr int SchemaVersion = 6;
@@ -204,6 +234,12 @@ private:
     bool Fail(const QSqlError& error);
     bool Reconnect();
     bool Begin();
+    // Query without noting what it changed.
+    bool Send(const QString& sql, const QVariantList& args, ResultSet* out, int* affected);
+    // Listens on the dialect's channel for the changes of other connections.
+    void Listen();
+    // Sends the notice of the changes noted since the last one; false when it failed.
+    bool Announce();
     bool RunQuery(const QString& sql, const QVariantList& args, ResultSet* out, int* affected);
     qint64 RunInsert(const QString& sql, const QVariantList& args);
 
@@ -222,6 +258,9 @@ private:
     int m_busyTimeout = DefaultBusyTimeout;
     int m_depth = 0;
     bool m_failedInTransaction = false;
+    QString m_sessionUser;
+    // The changes not announced yet: the keys of each table's rows, 0 for rows not known.
+    QMap<QString, QSet<qint64>> m_changes;
 };
 
 } // namespace tev

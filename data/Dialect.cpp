@@ -14,6 +14,18 @@ bool Dialect::ConnectionLost(const QSqlDatabase&) const {
     return false;
 }
 
+QString Dialect::NameSessionStatement(const QString&) const {
+    return {};
+}
+
+QString Dialect::ChangeChannel() const {
+    return {};
+}
+
+QString Dialect::NoticeStatement(const QString&) const {
+    return {};
+}
+
 QString Dialect::DateLiteral(const QDate& date) const {
     return u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s;
 }

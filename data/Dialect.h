@@ -58,9 +58,22 @@ public:
     // The statement that starts a transaction which reads one committed state of the whole
     // database however long it runs, while others go on writing (a backup's snapshot).
     virtual QString BeginSnapshot() const = 0;
-    // The other connections to the database, one per row in column "machine" (the name each
-    // gave); empty text for an engine where the database is one file another copy cannot share.
-    virtual QString OtherConnectionsStatement() const = 0;
+    // Every connection to the database, this one among them, one per row: "name" (the name
+    // each gave itself, SessionName of data/Sessions.h), "address" (where it comes from),
+    // "since" (when it connected, in seconds since 1970 UTC) and "own" (1 for this
+    // connection); empty text for an engine where the database is one file another copy
+    // cannot share.
+    virtual QString SessionsStatement() const = 0;
+    // The statement that gives this connection a name (what the sessions show: after the
+    // sign-in "machine/user"); empty where there are no sessions.
+    virtual QString NameSessionStatement(const QString& name) const;
+
+    // The channel on which the server tells every connection that listens of a change another
+    // one committed; empty for an engine without one (the embedded file: nobody else writes).
+    virtual QString ChangeChannel() const;
+    // The statement that sends notice on the channel, delivered only when the transaction it
+    // runs in commits.
+    virtual QString NoticeStatement(const QString& notice) const;
 
     // A statement in the program's dialect in the engine's own.
     virtual QString Translate(const QString& programSql) const = 0;

@@ -3,6 +3,7 @@
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/Sessions.h"
 
 #include <QFile>
 
@@ -204,6 +205,13 @@ bool UpgradeDatabase(Database& db, QString* error, QString* keptCopy,
     if (version == Database::SchemaVersion) return true;
     if (const QString refusal = Database::VersionRefusal(version); !refusal.isEmpty()) {
         if (error) *error = refusal;
+        return false;
+    }
+    // Other PCs must not go on with a schema changing under them (on a file there are none).
+    if (QString refusal; !NoOtherConnections(db, &refusal)) {
+        if (error)
+            *error =
+                refusal.isEmpty() ? u"数据库升级失败：%1"_s.arg(ReasonText(db.LastErrorKind())) : refusal;
         return false;
     }
     // The file as it was stays beside it, checked, whatever happens next. (A server's database

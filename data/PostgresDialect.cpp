@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Move.h"
 #include "data/ProgramSql.h"
+#include "data/Sessions.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -160,7 +161,7 @@ public:
         // A server that does not answer is reported in a few seconds, not after minutes.
         if (!timeoutGiven) options << u"connect_timeout=10"_s;
         // The server shows other connections by the machine each comes from.
-        options << OptionWord(u"application_name"_s, QSysInfo::machineHostName());
+        options << OptionWord(u"application_name"_s, SessionName(QSysInfo::machineHostName(), {}));
         if (readOnly) options << u"options='-c default_transaction_read_only=on'"_s;
         connection.setConnectOptions(options.join(u';'));
     }
@@ -192,11 +193,25 @@ public:
                 "END LOOP; END $$"_s.arg(table)};
     }
     QStringList DropPrivateTables() const override { return {u"DISCARD TEMP"_s}; }
-    QString OtherConnectionsStatement() const override {
-        // Every connection names its machine when it signs in (application_name).
-        return u"SELECT DISTINCT coalesce(nullif(application_name, ''), CAST(client_addr AS text), '?') AS "
-               "machine FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
-               "AND backend_type = 'client backend' ORDER BY 1"_s;
+    QString SessionsStatement() const override {
+        // Every connection names itself (application_name): its machine when it connects, its
+        // machine and user after the sign-in. A connection of another role shows the server's
+        // processes no kind (nor when it started) unless the role may read them all: it counts
+        // when it gave a name.
+        return u"SELECT application_name AS name, CAST(client_addr AS text) AS address, CAST(extract(epoch "
+               "FROM backend_start) AS BIGINT) AS since, CASE WHEN pid = pg_backend_pid() THEN 1 ELSE 0 END "
+               "AS "
+               "own FROM pg_stat_activity WHERE datname = current_database() AND (backend_type = 'client "
+               "backend' OR (backend_type IS NULL AND application_name <> '')) ORDER BY backend_start, pid"_s;
+    }
+    QString NameSessionStatement(const QString& name) const override {
+        return u"SET application_name = '%1'"_s.arg(SqlText(name));
+    }
+    // Sent within the transaction: the server delivers it on commit only, to every connection
+    // that listens, the sender too (which knows its own by its process).
+    QString ChangeChannel() const override { return u"tevrano_changes"_s; }
+    QString NoticeStatement(const QString& notice) const override {
+        return u"NOTIFY %1, '%2'"_s.arg(ChangeChannel(), SqlText(notice));
     }
 
     QString Translate(const QString& programSql) const override {

@@ -119,6 +119,15 @@ QStringList RequiredTables() {
             u"Parameter"_s, u"Setting"_s, u"PrintReport"_s, u"PrintList"_s, u"PrintBigFont"_s};
 }
 
+const QList<QPair<QString, QString>>& NoticedTables() {
+    static const QList<QPair<QString, QString>> tables = {
+        {u"Customer"_s, u"CustomerIndex"_s}, {u"Bill"_s, u"BillIndex"_s},
+        {u"MoneyTable"_s, u"MoneyIndex"_s},  {u"Account"_s, u"AccountIndex"_s},
+        {u"Power"_s, u"PowerIndex"_s},       {u"Parameter"_s, u"ParameterIndex"_s},
+    };
+    return tables;
+}
+
 const QStringList& SchemaColumnNames() {
     static const QStringList names = [] {
         QStringList out;

@@ -1,6 +1,8 @@
 #pragma once
 // The tables of Tevrano.mdb, their reserved rows and the indexes the views use.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,10 @@ class Database;
 
 // The ten tables every database of this program holds.
 QStringList RequiredTables();
+// The tables whose changes other PCs on the same server are told of (what their pages and
+// editors show: customers, bills, vouchers, accounts, salesmen and passwords, options), each
+// with its key column.
+const QList<QPair<QString, QString>>& NoticedTables();
 // Every column name of the current schema, in the program's spelling.
 const QStringList& SchemaColumnNames();
 // Tables of RequiredTables() that the open database lacks (sets LastError on a read failure).

@@ -186,7 +186,7 @@ public:
     QString BeginWrite() const override { return u"BEGIN IMMEDIATE"_s; }
     // A reading transaction holds the file's shared lock from its first read to its end.
     QString BeginSnapshot() const override { return u"BEGIN"_s; }
-    QString OtherConnectionsStatement() const override { return {}; }
+    QString SessionsStatement() const override { return {}; }
 
     QString Translate(const QString& programSql) const override { return TranslateProgramSql(programSql); }
     QString PinyinOrder(const QString& column) const override { return column + u" Collate PINYIN"_s; }

@@ -55,9 +55,14 @@ qint64 PreparedStatement::Run(const QVariantList& values) {
     }
     // An engine whose driver reports no new key gives it as a row, when the statement asks for it
     // (asking the driver would fail the transaction there).
+    qint64 key = 0;
     if (!m_dialect->InsertReturningKey().isEmpty())
-        return m_query->next() ? m_query->value(0).toLongLong() : 0;
-    return m_query->lastInsertId().toLongLong();
+        key = m_query->next() ? m_query->value(0).toLongLong() : 0;
+    else
+        key = m_query->lastInsertId().toLongLong();
+    // Its answer read: a notice to the other PCs may follow on the connection.
+    if (const QString table = WrittenTable(m_sql); !table.isEmpty()) m_db->NoteChange(table);
+    return key;
 }
 
 void PreparedStatement::Fail() {

@@ -1,5 +1,6 @@
 #include "domain/Connection.h"
 
+#include "data/Database.h"
 #include "rules/IniFile.h"
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,16 @@ QString ServerAddressRefusal(const ServerAddress& a) {
     if (a.database.trimmed().isEmpty()) return u"请输入数据库名称"_s;
     if (a.user.trimmed().isEmpty()) return u"请输入用户名"_s;
     return {};
+}
+
+} // namespace tev
+
+namespace tev {
+
+Result<QList<Session>> ConnectedPcs(Database& db) {
+    QList<Session> sessions;
+    if (!ConnectedSessions(db, &sessions)) return Outcome::Fail(u"在线电脑读取失败"_s, db);
+    return sessions;
 }
 
 } // namespace tev

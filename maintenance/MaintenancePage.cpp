@@ -1,7 +1,11 @@
 #include "maintenance/MaintenancePage.h"
 
 #include "data/Backup.h"
+#include "domain/Connection.h"
+#include "maintenance/OnlineForm.h"
+#include "ui/Forms.h"
 #include "ui/Globals.h"
+#include "ui/Messages.h"
 #include "ui/Shell.h"
 #include "ui/Ui.h"
 
@@ -69,8 +73,16 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(20, 94, 260, 36);
 
+    // Several PCs on one server: who works on it now.
+    GroupBox2 = new QGroupBox(u"多台电脑"_s, this);
+    GroupBox2->setObjectName(u"GroupBox2"_s);
+    GroupBox2->setGeometry(16, 172, 300, 92);
+    SpeedButtonOnline = MakeButton(GroupBox2, u"SpeedButtonOnline"_s, u"在线电脑"_s, QStyle::SP_ComputerIcon);
+    SpeedButtonOnline->setGeometry(20, 26, 120, 56);
+
     connect(SpeedButtonSave, &QToolButton::clicked, this, &MaintenancePage::ActionSaveExecute);
     connect(SpeedButtonLoad, &QToolButton::clicked, this, &MaintenancePage::ActionLoadExecute);
+    connect(SpeedButtonOnline, &QToolButton::clicked, this, &MaintenancePage::ActionOnlineExecute);
     sideBarBackup->setEnabled(true);
     connect(sideBarBackup, &QToolButton::clicked, this, &MaintenancePage::ActionSaveExecute);
 }
@@ -108,6 +120,20 @@ void MaintenancePage::ActionLoadExecute() {
     TheUi().Message(TheShell().Window(), u"恭喜您，数据库恢复成功，请重新启动软件"_s);
     // The connection is closed: no window may go on with data read from the replaced file.
     TheShell().EndProgram();
+}
+
+void MaintenancePage::ActionOnlineExecute() {
+    const Result<QList<Session>> pcs = ConnectedPcs(Db());
+    if (!pcs) {
+        ShowOutcome(TheShell().Window(), pcs);
+        return;
+    }
+    if (pcs.value.isEmpty()) {
+        TheUi().Message(TheShell().Window(), u"单机数据文件，只有本机在使用"_s);
+        return;
+    }
+    FormOnline->Sessions = pcs.value;
+    TheUi().ShowModal(FormOnline);
 }
 
 } // namespace tev

@@ -1,6 +1,7 @@
 #pragma once
 // The maintenance page ("数据维护"): the database backed up to a file the user chooses, or
-// restored from one. The side bar's backup button runs the same backup for every user.
+// restored from one; and the PCs connected to the server's database ("在线电脑"). The side
+// bar's backup button runs the same backup for every user.
 
 #include <QDate>
 #include <QString>
@@ -28,11 +29,16 @@ public:
     void ActionSaveExecute();
     // "恢复数据": the database replaced by a chosen backup; the program then ends.
     void ActionLoadExecute();
+    // "在线电脑": the list of the PCs connected to the server; on the embedded file a line that
+    // says only this PC uses it.
+    void ActionOnlineExecute();
 
     QGroupBox* GroupBox1;
     QToolButton* SpeedButtonSave;
     QToolButton* SpeedButtonLoad;
     QLabel* Label1;
+    QGroupBox* GroupBox2;
+    QToolButton* SpeedButtonOnline;
 };
 
 } // namespace tev

@@ -1,8 +1,12 @@
 #include "ui/Form.h"
 
+#include "data/Database.h"
+#include "ui/Globals.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +32,27 @@ void TForm::FocusControl(QWidget* control) {
 
 void TForm::done(int result) {
     if (m_inShow) m_doneDuringShow = true;
+    m_watched.clear();
     QDialog::done(result);
+}
+
+QLabel* TForm::ChangedElsewhereLine() {
+    if (!m_changedLine) {
+        m_changedLine = new QLabel(u"该记录已被其他电脑修改"_s, this);
+        m_changedLine->setObjectName(u"ChangedElsewhereLine"_s);
+        m_changedLine->setStyleSheet(u"color: #c00000;"_s);
+        m_changedLine->hide();
+    }
+    return m_changedLine;
+}
+
+void TForm::WatchRecord(const QString& table, qint64 key) {
+    m_watched = key > 0 ? u"%1:%2"_s.arg(table).arg(key) : QString();
+    ChangedElsewhereLine()->hide();
+    if (m_watching) return;
+    m_watching = connect(&Db(), &Database::ChangedElsewhere, this, [this](const QStringList& records) {
+        if (!m_watched.isEmpty() && records.contains(m_watched)) ChangedElsewhereLine()->show();
+    });
 }
 
 void TForm::Cancel() {

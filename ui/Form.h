@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QString>
+
+class QLabel;
 
 namespace tev {
 
@@ -29,7 +32,15 @@ public:
     // A window that has something to lose asks first (MayAbandon) and stays open on No.
     void Cancel();
 
+    // The line "该记录已被其他电脑修改" an editor shows once another PC on the same server
+    // stored a change of the record it shows (or deleted it), before the user stores over it.
+    // Hidden until then; the editor places it.
+    QLabel* ChangedElsewhereLine();
+
 protected:
+    // The record the window shows, by its table and key, watched until the window closes or
+    // shows another one; key 0 for a new record, which no other PC can have changed.
+    void WatchRecord(const QString& table, qint64 key);
     virtual void FormShow() {}
     // Whether the window may close without storing; an editor with changes asks. True by default.
     virtual bool MayAbandon() { return true; }
@@ -38,6 +49,9 @@ protected:
 
 private:
     QPointer<QWidget> m_focused;
+    QLabel* m_changedLine = nullptr;
+    QString m_watched; // "Bill:123": the record as other PCs' notices name it
+    QMetaObject::Connection m_watching;
     bool m_doneDuringShow = false;
     bool m_inShow = false;
 };

@@ -22,5 +22,6 @@ TFormAnalysis* FormAnalysis = nullptr;
 TFormAccount2* FormAccount2 = nullptr;
 TFormCustomer3* FormCustomer3 = nullptr;
 TFormConnection* FormConnection = nullptr;
+TFormOnline* FormOnline = nullptr;
 
 } // namespace tev

@@ -24,6 +24,7 @@ class TFormAnalysis;
 class TFormAccount2;
 class TFormCustomer3;
 class TFormConnection;
+class TFormOnline;
 
 extern TFormLogin* FormLogin;
 extern TFormBill* FormBill;
@@ -44,5 +45,6 @@ extern TFormAnalysis* FormAnalysis;
 extern TFormAccount2* FormAccount2;
 extern TFormCustomer3* FormCustomer3;
 extern TFormConnection* FormConnection;
+extern TFormOnline* FormOnline;
 
 } // namespace tev

@@ -98,6 +98,7 @@ TFormGetPay::TFormGetPay(QWidget* parent) : TForm(parent) {
     BitBtn2 = EditorButton(this, u"BitBtn2"_s, u"取消"_s, EditorIcon::Cancel);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
+    buttons->addWidget(ChangedElsewhereLine());
     buttons->addStretch(1);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn3);
@@ -154,6 +155,7 @@ void TFormGetPay::FormShow() {
 }
 
 void TFormGetPay::ShowNew() {
+    WatchRecord(u"MoneyTable"_s, 0);
     DateTimePicker1->setDate(TheShell().WorkingDate());
     if (!CustomerFixed) SetComboText(ComboBox5, PresetCustomerName);
     Edit2->setText(PresetAmount);
@@ -198,6 +200,7 @@ bool TFormGetPay::ShowStored() {
     }
     const VoucherRecord& v = stored.value;
     m_version = v.stamp.version;
+    WatchRecord(u"MoneyTable"_s, CurrentVoucher);
     SelectComboItem(ComboBox1, v.accountName);
     DateTimePicker1->setDate(v.created);
     // An option deleted since still shows, and is stored again, as the voucher holds it.

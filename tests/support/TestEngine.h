@@ -11,6 +11,7 @@
 #include "data/ServerAddress.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,10 +22,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tevtest {
 
 inline bool OnServer() {
     return qgetenv("TEV_TEST_ENGINE") == "server";
+}
+
+// Runs the event loop (the server's notices, timers) until done holds or ms have passed;
+// whether it holds.
+inline bool WaitUntil(const std::function<bool()>& done, int ms = 1000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() >= ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 inline QString ServerTarget() {
