@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -21,8 +22,26 @@ namespace {
 const QString kOpenFailed = u"数据库打开失败"_s;
 const QString kGrandTotal = u"总合计"_s;
 
-// The pool is written in batches of rows, so that the caller can tell the progress between them.
-constexpr int kPoolBatch = 500;
+// The pool is written in batches of rows, one statement each (on a server one round trip rather
+// than one per row); the caller is told the progress between them.
+constexpr int kPoolBatch = 200;
+
+// The statement that writes batch rows of a report into the pool: for each, its key then its
+// nine texts.
+QString PoolWrite(int batch) {
+    QStringList sets, rows;
+    QStringList first{u"CAST(? AS BIGINT) AS RowKey"_s};
+    for (int c = 1; c <= kReportColumns; ++c) {
+        sets << u"ReportGrid%1 = Batch.Grid%1"_s.arg(c);
+        first << u"CAST(? AS TEXT) AS Grid%1"_s.arg(c);
+    }
+    rows << u"SELECT "_s + first.join(u", "_s);
+    const QString plain = u"SELECT ?"_s + u", ?"_s.repeated(kReportColumns);
+    for (int r = 1; r < batch; ++r)
+        rows << plain;
+    return u"UPDATE PrintReport SET ReportEnable = 1, %1 FROM (%2) AS Batch WHERE ReportIndex = Batch.RowKey"_s
+        .arg(sets.join(u", "_s), rows.join(u" UNION ALL "_s));
+}
 
 void Tell(const ProgressStep& progress, int percent) {
     if (progress) progress(std::clamp(percent, 0, 100));
@@ -268,12 +287,11 @@ Outcome StoreMonthReport(Database& db, const MonthReportRows& report, const Prog
         // The pool only grows: rows are reused, never deleted. It keeps a row to spare beyond
         // the lines and the grand total, as many rows as the report takes.
         const int have = int(count.At(0, 0).toLongLong());
-        if (have < needed + 1) {
-            PreparedStatement grow(db, u"INSERT INTO PrintReport (ReportEnable) VALUES (0)"_s);
-            for (int i = have; i < needed + 1 && !grow.Failed(); ++i)
-                grow.Run({});
-            if (grow.Failed()) return failed(Outcome::Fail(kOpenFailed, grow));
-        }
+        if (have < needed + 1 &&
+            !db.Query(u"WITH RECURSIVE Added(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM Added WHERE n < ?) "
+                      "INSERT INTO PrintReport (ReportEnable) SELECT 0 FROM Added"_s,
+                      {needed + 1 - have}))
+            return failed(Outcome::Fail(kOpenFailed, db));
         ResultSet keys;
         if (!db.Query(u"SELECT ReportIndex FROM PrintReport ORDER BY ReportIndex"_s +
                           db.SqlDialect().LimitOffset(needed, 0),
@@ -286,19 +304,25 @@ Outcome StoreMonthReport(Database& db, const MonthReportRows& report, const Prog
             return failed(Outcome::Fail(kOpenFailed, db));
         Tell(progress, 5);
 
-        PreparedStatement write(db,
-                                u"UPDATE PrintReport SET ReportEnable = 1, ReportGrid1 = ?, ReportGrid2 = ?, "
-                                "ReportGrid3 = ?, ReportGrid4 = ?, ReportGrid5 = ?, ReportGrid6 = ?, "
-                                "ReportGrid7 = ?, ReportGrid8 = ?, ReportGrid9 = ? WHERE ReportIndex = ?"_s);
-        QVariantList values(kReportColumns + 1);
-        for (int r = 0; r < needed; ++r) {
-            const ReportRow& row = report.rows[r];
-            for (int c = 0; c < kReportColumns; ++c)
-                values[c] = row[c];
-            values[kReportColumns] = keys.At(r, 0);
-            write.Run(values);
-            if (write.Failed()) return failed(Outcome::Fail(kOpenFailed, write));
-            if ((r + 1) % kPoolBatch == 0) Tell(progress, 5 + 90 * (r + 1) / needed);
+        // The rows go kPoolBatch at a time, each batch one statement (on a server one round
+        // trip): its rows as a table of values joined to the pool by key.
+        std::unique_ptr<PreparedStatement> write;
+        int written = 0;
+        while (written < needed) {
+            const int batch = std::min(kPoolBatch, needed - written);
+            if (!write || batch < kPoolBatch)
+                write = std::make_unique<PreparedStatement>(db, PoolWrite(batch));
+            QVariantList values;
+            values.reserve(batch * (kReportColumns + 1));
+            for (int r = written; r < written + batch; ++r) {
+                values << keys.At(r, 0);
+                for (const QString& cell : report.rows[r])
+                    values << cell;
+            }
+            write->Run(values);
+            if (write->Failed()) return failed(Outcome::Fail(kOpenFailed, *write));
+            written += batch;
+            Tell(progress, 5 + 90 * written / needed);
         }
 
         // A heading row that is missing is left out: the report prints without it.

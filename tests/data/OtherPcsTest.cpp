@@ -187,6 +187,11 @@ TEST_F(OtherPcsTest, TheSessionsNameEachMachineAndUserSinceTheyConnected) {
 
 TEST_F(OtherPcsTest, AnUpgradeIsRefusedWhileAnotherPcIsConnectedAndChangesNothing) {
     NameAs(other, u"财务室"_s, u"李四"_s);
+    // The database as the program before the row versions left it.
+    for (const char* table : {"Bill", "MoneyTable", "Customer", "Account", "Power", "Parameter"})
+        for (const char* column : {"RowVersion", "RowChangedBy", "RowChangedAt"})
+            ASSERT_TRUE(db.Query(
+                u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(QLatin1String(table), QLatin1String(column)), {}));
     ASSERT_TRUE(db.Query(db.SqlDialect().WriteSchemaVersion(Database::SchemaVersion - 1), {}));
     QString error;
     EXPECT_FALSE(tev::UpgradeDatabase(db, &error));
