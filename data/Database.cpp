@@ -243,6 +243,7 @@ bool Database::Fail(const QString& error, DbError kind) {
 }
 
 bool Database::Fail(const QSqlError& error) {
+    if (m_dialect->MayRetry(error)) m_mayRetry = true;
     DbError kind = m_dialect->ErrorKindOf(error);
     const bool connected = QSqlDatabase::contains(m_name);
     // Whatever the words, a failure on a connection the server has closed is the server's absence.
@@ -678,6 +679,20 @@ bool Database::Begin() {
 }
 
 bool Database::Transaction(const std::function<bool()>& work) {
+    if (m_depth > 0) return TransactionOnce(work);
+    // A transaction the engine rolled back to break a deadlock or a conflict with another PC's
+    // is run again from its start, a few times, before its failure is reported. Everything it
+    // did was undone, and work sets what it reports afresh each time.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        m_mayRetry = false;
+        if (TransactionOnce(work)) return true;
+        if (!m_mayRetry || attempt == kAttempts) return false;
+        ++m_retried;
+    }
+}
+
+bool Database::TransactionOnce(const std::function<bool()>& work) {
     if (m_depth > 0) { // joins the outer transaction
         ++m_depth;
         const bool ok = work();

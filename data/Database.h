@@ -142,8 +142,14 @@ public:
     int Delete(const QString& table, const QString& where, const QVariantList& whereArgs = {});
 
     // Runs work inside one transaction: everything lands, or nothing does when work
-    // returns false or a statement inside it failed. Nested calls join the outer one.
+    // returns false or a statement inside it failed. Nested calls join the outer one. A
+    // transaction the engine rolled back to break a deadlock or a conflict with another
+    // connection runs again from its start, up to three times in all: work must set what it
+    // reports afresh each time it runs.
     bool Transaction(const std::function<bool()>& work);
+    // The transactions run again after the engine rolled them back to break a deadlock or a
+    // conflict (see Transaction), since this connection was made.
+    int TransactionsRetried() const { return m_retried; }
 
     // A server that went away (a restart, a cut network) fails the statements that meet it
     // with DbError::ServerAway. Outside a transaction, and at the start of one, the connection
@@ -234,6 +240,7 @@ private:
     bool Fail(const QSqlError& error);
     bool Reconnect();
     bool Begin();
+    bool TransactionOnce(const std::function<bool()>& work);
     // Query without noting what it changed.
     bool Send(const QString& sql, const QVariantList& args, ResultSet* out, int* affected);
     // Listens on the dialect's channel for the changes of other connections.
@@ -258,6 +265,8 @@ private:
     int m_busyTimeout = DefaultBusyTimeout;
     int m_depth = 0;
     bool m_failedInTransaction = false;
+    bool m_mayRetry = false; // a failure of this attempt the engine asks to be retried
+    int m_retried = 0;
     QString m_sessionUser;
     // The changes not announced yet: the keys of each table's rows, 0 for rows not known.
     QMap<QString, QSet<qint64>> m_changes;

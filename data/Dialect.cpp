@@ -34,6 +34,10 @@ QString Dialect::LimitOffset(int limit, int offset) const {
     return u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
 }
 
+bool Dialect::MayRetry(const QSqlError&) const {
+    return false;
+}
+
 QStringList Dialect::PrivateTable(const QString&) const {
     return {};
 }

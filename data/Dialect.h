@@ -109,6 +109,10 @@ public:
     // The same from the driver's whole report, for failures that come without a code (a
     // connection refused before any statement ran).
     virtual DbError ErrorKindOf(const QSqlError& error) const;
+    // Whether a failure is one the engine asks to be retried: the transaction lost a deadlock
+    // or a conflict with another's (it was rolled back whole, and the same work may well pass
+    // the next time). Never for a lock that was merely held too long.
+    virtual bool MayRetry(const QSqlError& error) const;
     // Whether the connection is known to be gone without asking the server: the server closed
     // it (a restart, an administrator's shutdown) while it was idle. Nothing is sent. Always
     // false for an engine without a server.

@@ -231,6 +231,7 @@ bool UpgradeDatabase(Database& db, QString* error, QString* keptCopy,
     const int steps = int(MigrationSteps().size()) - (version - 1);
     int done = 0;
     const bool ok = db.Transaction([&] {
+        done = 0;
         for (const MigrationStep& step : MigrationSteps()) {
             if (step.from < version) continue;
             if (!step.apply(db)) {

@@ -189,6 +189,7 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
     // totals the source kept.
     const QStringList tables = RequiredTables();
     const bool ok = to.Transaction([&] {
+        out = MoveReport(); // afresh if the engine has the transaction run again
         if (!CreateSchema(to) || !StopKeepingTotals(to)) {
             out.problem = u"无法建立数据表"_s;
             return false;

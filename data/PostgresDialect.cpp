@@ -177,6 +177,11 @@ public:
     bool RegisterFunctions(const QSqlDatabase&) const override { return true; }
     QString BeginWrite() const override { return u"BEGIN"_s; }
     QString BeginSnapshot() const override { return u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s; }
+    bool MayRetry(const QSqlError& error) const override {
+        // A serialization failure or a deadlock the server broke by rolling this one back.
+        const QString code = error.nativeErrorCode();
+        return code == u"40001"_s || code == u"40P01"_s;
+    }
     QStringList PrivateTable(const QString& table) const override {
         // A temporary table of the session, found before the shared one of the same name; its
         // identity column counts on from the highest key copied.

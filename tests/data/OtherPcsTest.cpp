@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 // Names in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -183,6 +186,51 @@ TEST_F(OtherPcsTest, TheSessionsNameEachMachineAndUserSinceTheyConnected) {
     other.Close();
     EXPECT_TRUE(tevtest::WaitUntil([&] { return tev::NoOtherConnections(db, &refusal); }));
     EXPECT_EQ(refusal, QString());
+}
+
+TEST_F(OtherPcsTest, TwoPcsThatDeadlockBothLandTheLoserRunningAgain) {
+    ASSERT_TRUE(
+        db.Query(u"INSERT INTO Account (AccountName, AccountMan) VALUES ('甲', ''), ('乙', '')"_s, {}));
+    other.Close(); // the other PC works in a thread of its own, on a connection of its own
+    std::atomic<int> firstDone{0};
+    // Each changes its own account first, then waits (on its first run only) for the other to
+    // have done the same before it changes the other's: the engine sees a deadlock and rolls
+    // one of them back.
+    const auto crossed = [&firstDone](Database& on, const QString& mine, const QString& theirs, int& runs) {
+        return on.Transaction([&] {
+            ++runs;
+            if (on.Update(u"Account"_s, {{u"AccountBase"_s, 1}}, u"AccountName = ?"_s, {mine}) != 1)
+                return false;
+            if (runs == 1) {
+                ++firstDone;
+                for (int i = 0; i < 500 && firstDone < 2; ++i)
+                    QThread::msleep(10);
+            }
+            return on.Update(u"Account"_s, {{u"AccountMan"_s, mine}}, u"AccountName = ?"_s, {theirs}) == 1;
+        });
+    };
+    int runsHere = 0, runsThere = 0, retriedThere = 0;
+    bool landedThere = false;
+    std::unique_ptr<QThread> there(QThread::create([&] {
+        Database pc(tevtest::TestDialect());
+        if (!pc.Open(fresh.Target())) return;
+        landedThere = crossed(pc, u"乙"_s, u"甲"_s, runsThere);
+        retriedThere = pc.TransactionsRetried();
+    }));
+    there->start();
+    const bool landedHere = crossed(db, u"甲"_s, u"乙"_s, runsHere);
+    there->wait();
+    EXPECT_TRUE(landedHere) << S(db.LastError());
+    EXPECT_TRUE(landedThere);
+    EXPECT_EQ(runsHere + runsThere, 3);
+    EXPECT_EQ(db.TransactionsRetried() + retriedThere, 1);
+    // Both changes are whole: one of them ran last and wrote both names.
+    ResultSet rs;
+    ASSERT_TRUE(db.Query(
+        u"SELECT AccountMan FROM Account WHERE AccountName IN ('甲', '乙') ORDER BY AccountName"_s, {}, &rs));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_NE(rs.At(0, 0).toString(), QString());
+    EXPECT_NE(rs.At(1, 0).toString(), QString());
 }
 
 TEST_F(OtherPcsTest, AnUpgradeIsRefusedWhileAnotherPcIsConnectedAndChangesNothing) {
