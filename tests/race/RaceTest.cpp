@@ -1,20 +1,25 @@
 // Several PCs at once on one server database: four processes store bills with their vouchers as
 // the editors do, change and delete some, all at the same time. No number is stored twice, every
 // store either landed whole or was refused in words, and every total the engine keeps equals a
-// plain recomputation. The figures are printed.
+// plain recomputation. A PC switched off in the middle of its stores (killed) leaves nothing
+// half-written and no lock behind. The figures are printed.
 
 #include "tests/support/TestEngine.h"
 
 #include "data/Database.h"
 #include "data/Move.h"
+#include "domain/Bills.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +104,53 @@ TEST_F(RaceTest, FourPcsStoringAtOnceNeverShareANumberAndKeepEveryTotal) {
     std::cout << kClients << " clients: bills stored " << bills << ", vouchers " << vouchers
               << ", stored with the next number " << renumbered << ", changed " << changed << ", deleted "
               << deleted << ", refused " << refused << "; numbers stored twice " << twice << std::endl;
+}
+
+TEST_F(RaceTest, APcKilledMidStoreLeavesNothingHalfWrittenAndNoLockBehind) {
+    ASSERT_TRUE(db.Query(u"INSERT INTO Customer (CustomerName, CustomerMan) VALUES ('甲方', '王强')"_s, {}));
+    ASSERT_TRUE(db.Query(u"INSERT INTO Account (AccountName, AccountMan) VALUES ('工商银行', '王强')"_s, {}));
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> after(0, 150);
+    std::vector<double> waits;
+    for (int run = 0; run < 50; ++run) {
+        QProcess pc;
+        pc.start(QStringLiteral(TEV_BIN_DIR "/tevrano-fault-worker"), {u"bills"_s, fresh.Target()});
+        ASSERT_TRUE(pc.waitForStarted(10000));
+        while (!pc.canReadLine() && pc.state() == QProcess::Running)
+            pc.waitForReadyRead(100);
+        ASSERT_FALSE(pc.waitForFinished(after(random))) << pc.readAllStandardError().toStdString();
+        pc.kill(); // the power cut: no goodbye to the server
+        pc.waitForFinished(10000);
+
+        // The next store of another PC takes the same number row the killed one may have held.
+        BillInput next;
+        next.kind = BillKind::Sales;
+        next.created = next.recorded = QDate(2024, 6, 1);
+        next.customer = u"甲方"_s;
+        next.amount = u"10"_s;
+        next.reason = u"中介服务"_s;
+        next.state = u"已签约"_s;
+        next.serial = u"K%1"_s.arg(run);
+        QElapsedTimer t;
+        t.start();
+        const Result<qint64> stored = StoreNewBill(db, next, std::nullopt);
+        waits.push_back(double(t.nsecsElapsed()) / 1e6);
+        ASSERT_TRUE(stored) << stored.Text().toStdString();
+
+        QString difference;
+        ASSERT_TRUE(KeptTotalsHold(db, &difference)) << "run " << run << ": " << difference.toStdString();
+        // Every voucher names a bill that is there, or none: a bill abandoned went with its vouchers.
+        EXPECT_EQ(Int(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyBill > 1 AND MoneyBill NOT IN (SELECT "
+                      "BillIndex FROM Bill)"_s),
+                  0)
+            << "run " << run;
+    }
+    std::sort(waits.begin(), waits.end());
+    EXPECT_LT(waits.back(), db.BusyTimeout());
+    std::cout << "50 PCs killed mid-store: the next store of another waited median "
+              << waits[waits.size() / 2] << " ms, longest " << waits.back() << " ms; bills "
+              << Int(u"SELECT COUNT(*) FROM Bill WHERE BillIndex > 1"_s) << ", vouchers "
+              << Int(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyIndex > 1"_s) << std::endl;
 }
 
 } // namespace
