@@ -277,6 +277,7 @@ bool TFormBuySell::ShowStored() {
     const BillRecord& bill = stored.value;
     PresetCustomer = int(bill.customerIndex);
     m_version = bill.stamp.version;
+    m_record = bill;
     WatchRecord(u"Bill"_s, CurrentBill);
 
     DateTimePicker1->setDate(bill.created);
@@ -345,6 +346,26 @@ bool TFormBuySell::Refused(const BillOutcome& outcome) {
     return true;
 }
 
+bool TFormBuySell::MayOverwrite(const Outcome& stale) {
+    // What the other PC stored, against what this window read.
+    const Result<BillRecord> now = LoadBill(Db(), CurrentBill);
+    if (!now) {
+        ShowOutcome(this, now.kind == Outcome::Missing ? Outcome(now) : stale);
+        return false;
+    }
+    QStringList changes = BillChanges(m_record, now.value);
+    if (changes.isEmpty()) changes << u"（本窗口显示的内容没有变化）"_s;
+    if (!TheUi().AskYesNo(this,
+                          stale.message + u"\n\n改动的内容：\n"_s + changes.join(u"\n"_s) +
+                              u"\n\n是否用本窗口中的内容覆盖？"_s,
+                          u"记录已被修改"_s, DefaultAnswer::No))
+        return false; // the typed fields stay, and so does the version shown
+
+    m_record = now.value;
+    m_version = now.value.stamp.version;
+    return true;
+}
+
 std::optional<qint64> TFormBuySell::StoredAhead() const {
     if (CurrentBill == 1) return std::nullopt;
     return CurrentBill;
@@ -372,7 +393,12 @@ bool TFormBuySell::StoreBill() {
         return false;
     }
 
-    if (Refused(ChangeBill(Db(), CurrentBill, in, m_version))) return false;
+    BillOutcome changed = ChangeBill(Db(), CurrentBill, in, m_version);
+    if (changed.kind == Outcome::Stale) {
+        if (!MayOverwrite(changed)) return false;
+        changed = ChangeBill(Db(), CurrentBill, in, m_version);
+    }
+    if (Refused(changed)) return false;
     ++m_version;
     TheUi().Message(this, u"记录修改成功"_s);
     m_shownFields = FieldTexts();

@@ -100,6 +100,7 @@ void TFormCustomer2::FormShow() {
             return;
         }
         const CustomerRecord& c = customer.value;
+        m_version = c.stamp.version;
         CustomerName->setText(c.name);
         CustomerOwe->setText(FormatAmount(c.openingDebt));
         CustomerPhone->setText(c.phone);
@@ -150,8 +151,9 @@ CustomerInput TFormCustomer2::Input() const {
 
 void TFormCustomer2::BitBtn1Click() {
     const CustomerInput in = Input();
-    const CustomerOutcome stored =
-        EditMode != 1 ? StoreNewCustomer(Db(), in, CurrentUser) : ChangeCustomer(Db(), EditIndex, in);
+    const CustomerOutcome stored = EditMode != 1
+                                       ? StoreNewCustomer(Db(), in, CurrentUser)
+                                       : ChangeCustomer(Db(), EditIndex, in, m_version, CurrentUser);
     if (!stored) {
         // A customer gone before the change began: nothing is said and the dialog stays open.
         if (!stored.message.isEmpty()) ShowOutcome(this, stored);
@@ -171,9 +173,10 @@ void TFormCustomer2::BitBtn3Click() {
         return;
     }
     const qint64 customer = EditIndex;
+    const qint64 version = m_version;
     const Outcome deleted = ConfirmAndDelete(
         this, [customer] { return FindCustomerToDelete(Db(), customer); },
-        [customer] { return DeleteCustomer(Db(), customer); });
+        [customer, version] { return DeleteCustomer(Db(), customer, version); });
     if (deleted)
         accept();
     else if (deleted.kind == Outcome::Missing)

@@ -53,6 +53,8 @@ private:
     QStringList EntryTexts() const;
 
     QStringList m_shownEntries;
+    // The version of the stored customer shown: its change and delete name it.
+    qint64 m_version = 0;
 };
 
 } // namespace tev

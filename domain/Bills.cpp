@@ -162,6 +162,29 @@ Result<qint64> StoreBillAhead(Database& db, const BillInput& in, QString* number
     return StoreNew(db, in, Amount(in).value, std::nullopt, number);
 }
 
+QStringList BillChanges(const BillRecord& shown, const BillRecord& now) {
+    const struct {
+        const char16_t* field;
+        QString before, after;
+    } fields[] = {
+        {u"日期", shown.created.toString(u"yyyy-M-d"_s), now.created.toString(u"yyyy-M-d"_s)},
+        {u"单据编号", shown.serial, now.serial},
+        {u"客户名称", shown.customer, now.customer},
+        {u"金额", FormatAmount(std::abs(shown.sum)), FormatAmount(std::abs(now.sum))},
+        {u"收支种类", shown.reason, now.reason},
+        {u"业务进度", shown.state, now.state},
+        {u"备注", shown.remark, now.remark},
+        {u"经办人", shown.man, now.man},
+    };
+    QStringList lines;
+    for (const auto& f : fields)
+        if (f.before != f.after)
+            lines << u"%1：%2 → %3"_s.arg(QString::fromUtf16(f.field),
+                                          f.before.isEmpty() ? u"（空）"_s : f.before,
+                                          f.after.isEmpty() ? u"（空）"_s : f.after);
+    return lines;
+}
+
 BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in, std::optional<qint64> version) {
     if (BillOutcome refused = CheckBill(in); !refused) return refused;
     if (Outcome there = BillThere(db, bill, u"找不到要修改的记录"_s); !there) return there;

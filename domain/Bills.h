@@ -82,6 +82,9 @@ Result<qint64> StoreNewBill(Database& db, const BillInput& in, std::optional<qin
 // A new bill stored ahead of its first voucher, so that the voucher can name it: inserted with
 // its number as StoreNewBill does, with only the refusals of CheckBillAhead. The bill's key.
 Result<qint64> StoreBillAhead(Database& db, const BillInput& in, QString* number = nullptr);
+// What another changed on a bill between two readings of it, one line per field in the
+// editor's words ("金额：100 → 150"); empty when nothing the editor shows changed.
+QStringList BillChanges(const BillRecord& shown, const BillRecord& now);
 // A stored bill written again with the editor's fields, when it is still at version (the one
 // the editor showed; none: whatever it is now). The kind never changes, nor does the recorded
 // number. The refusals of CheckBill; a bill another changed since is refused with who and when

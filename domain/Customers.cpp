@@ -42,6 +42,7 @@ CustomerRecord RecordOf(const ResultSet& rs) {
     c.remark = rs.AsString(u"CustomerRemark"_s);
     c.man = rs.AsString(u"CustomerMan"_s);
     c.openingDebt = rs.AsFloat(u"CustomerOwe"_s);
+    c.stamp = StampOf(rs);
     return c;
 }
 
@@ -150,7 +151,8 @@ CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QS
     return Outcome::Ok();
 }
 
-CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& in) {
+CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& in,
+                               std::optional<qint64> version, const QString& who) {
     const QString name = Stored(in.name);
     if (name.isEmpty()) return Outcome::Refuse(u"客户名不得为空"_s);
     const Result<CustomerRecord> stored = ReadCustomer(db, index, u"无法打开数据库"_s, QString());
@@ -167,8 +169,9 @@ CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& 
 
     // The bills and vouchers follow the new name and the customer row changes in one
     // transaction: a failure part-way leaves every row as it was.
-    bool missing = false;
+    std::optional<Outcome> unwritten;
     const bool ok = db.Transaction([&] {
+        unwritten.reset();
         if (renamed) {
             if (db.Update(u"Bill"_s, {{u"BillUser"_s, name}}, u"BillUser = ?"_s, {oldName}) < 0) return false;
             if (db.Update(u"MoneyTable"_s, {{u"MoneyUser"_s, name}}, u"MoneyUser = ?"_s, {oldName}) < 0)
@@ -176,17 +179,26 @@ CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& 
         }
         FieldValues values = TextFields(in);
         values.append({u"CustomerOwe"_s, owe.value});
-        const int changed = db.Update(u"Customer"_s, values, u"CustomerIndex = ?"_s, {index});
+        const int changed =
+            version ? UpdateStamped(db, u"Customer"_s, u"CustomerIndex"_s, index, values, who, *version)
+                    : db.Update(u"Customer"_s, values, u"CustomerIndex = ?"_s, {index});
         if (changed < 0) return false;
-        missing = changed == 0;
-        return !missing;
+        if (changed == 0) {
+            // Gone, or changed by another since the editor read it: told as the transaction
+            // sees it, before its rollback.
+            unwritten = version ? ChangedMeanwhile(db, u"Customer"_s, u"CustomerIndex"_s, index,
+                                                   u"找不到要修改的客户"_s)
+                                : Outcome::Gone(u"找不到要修改的客户"_s);
+            return false;
+        }
+        return true;
     });
     if (ok) return Outcome::Ok();
-    if (missing) return Outcome::Gone(u"找不到要修改的客户"_s);
+    if (unwritten && !unwritten->IsFailure()) return *unwritten;
     return Outcome::Fail(u"数据保存失败"_s, db);
 }
 
-Outcome DeleteCustomer(Database& db, qint64 index) {
+Outcome DeleteCustomer(Database& db, qint64 index, std::optional<qint64> version) {
     // The documents are counted again and the row deleted in one write transaction: a bill or
     // voucher stored for the customer meanwhile is either counted or waits for the delete to
     // end, never left naming a customer that is gone.
@@ -198,7 +210,15 @@ Outcome DeleteCustomer(Database& db, qint64 index) {
             refused = held;
             return false;
         }
-        return db.Delete(u"Customer"_s, u"CustomerIndex = ?"_s, {index}) >= 0;
+        const int deleted = version ? DeleteStamped(db, u"Customer"_s, u"CustomerIndex"_s, index, *version)
+                                    : db.Delete(u"Customer"_s, u"CustomerIndex = ?"_s, {index});
+        if (deleted == 0 && version) {
+            refused = ChangedMeanwhile(db, u"Customer"_s, u"CustomerIndex"_s, index, u"找不到要删除的记录"_s);
+            // A customer gone meanwhile deletes nothing and is no failure.
+            if (refused->kind == Outcome::Missing) refused.reset();
+            return !refused;
+        }
+        return deleted >= 0;
     });
     if (ok) return Outcome::Ok();
     if (refused) return *refused;

@@ -8,6 +8,7 @@
 #include "domain/Access.h"
 #include "domain/ListRequest.h"
 #include "domain/Outcome.h"
+#include "domain/RowVersions.h"
 
 #include <QDate>
 #include <QList>
@@ -26,6 +27,7 @@ struct CustomerRecord {
     QString name, phone, fax, contact, handPhone, email, website, address, remark;
     QString man;            // who entered the customer; a salesman sees only his own
     double openingDebt = 0; // CustomerOwe
+    RowStamp stamp;         // the version shown: a change or delete names it
 };
 
 // The customer editor's entries as typed. A null text is stored as empty text (the columns
@@ -66,13 +68,17 @@ CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QS
 // database finds equal to the old one, in the same transaction as the customer's row: a
 // failure part-way leaves every row as it was ("数据保存失败"). The customer gone before the
 // change began: Gone without words (the editor says nothing and stays open); gone by the time
-// its row is written: Gone "找不到要修改的客户". The man who entered the customer stays.
-CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& in);
+// its row is written: Gone "找不到要修改的客户". The man who entered the customer stays. With
+// the version the editor showed, a customer another (who) changed since is refused with who
+// and when (ChangedMeanwhile), and nothing is written; none: whatever it is now.
+CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& in,
+                               std::optional<qint64> version, const QString& who);
 // Deletes a customer that no bill or voucher names. A customer with documents is refused,
 // saying how many: "该客户还有{n}张业务单据和{m}张财务单据，不能删除。\n可以改名，或把单据移交给其他客户。"
 // (a kind of which there are none is left out). The count and the delete are one
-// transaction. A customer gone meanwhile deletes nothing. "数据删除失败".
-Outcome DeleteCustomer(Database& db, qint64 index);
+// transaction. A customer gone meanwhile deletes nothing; one changed since version (the one
+// shown) is refused as ChangeCustomer says. "数据删除失败".
+Outcome DeleteCustomer(Database& db, qint64 index, std::optional<qint64> version);
 
 // ---------------------------------------------------------------- balances
 

@@ -20,6 +20,7 @@ struct Outcome {
         Done,
         Refused, // a rule said no (a duplicate name, a wrong password): message says why
         Missing, // the record is gone (another window deleted it)
+        Stale,   // another changed the record since the window read it: message says who and when
         Failed,  // the database failed: message names the operation, error the kind
     };
     Kind kind = Done;
@@ -32,6 +33,7 @@ struct Outcome {
     static Outcome Ok() { return {}; }
     static Outcome Refuse(const QString& message) { return {Refused, message, DbError::None}; }
     static Outcome Gone(const QString& message) { return {Missing, message, DbError::None}; }
+    static Outcome ChangedSince(const QString& message) { return {Stale, message, DbError::None}; }
     // The last failure of db, logged with the operation's words.
     static Outcome Fail(QString operation, const Database& db);
     // The first failure of a prepared statement, logged likewise.

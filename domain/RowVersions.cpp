@@ -42,7 +42,7 @@ Outcome ChangedMeanwhile(Database& db, const QString& table, const QString& keyC
     if (rs.IsEmpty()) return Outcome::Gone(missing);
     const QString who = rs.At(0, 0).toString();
     const QString when = rs.At(0, 1).toString();
-    return Outcome::Refuse(u"该记录已被%1于%2修改，请重新打开后再修改"_s.arg(
+    return Outcome::ChangedSince(u"该记录已被%1于%2修改，请重新打开后再修改"_s.arg(
         who.isEmpty() ? u"其他用户"_s : who, when.isEmpty() ? u"刚才"_s : when));
 }
 

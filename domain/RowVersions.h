@@ -31,7 +31,7 @@ int UpdateStamped(Database& db, const QString& table, const QString& keyColumn, 
 int DeleteStamped(Database& db, const QString& table, const QString& keyColumn, qint64 key, qint64 version);
 
 // Why a stamped change or delete wrote nothing: the row is gone (missing, as Gone), or another
-// changed it since ("该记录已被{who}于{time}修改，请重新打开后再修改", refused); a failed read
+// changed it since ("该记录已被{who}于{time}修改，请重新打开后再修改", Stale); a failed read
 // carries "数据库打开失败".
 Outcome ChangedMeanwhile(Database& db, const QString& table, const QString& keyColumn, qint64 key,
                          const QString& missing);

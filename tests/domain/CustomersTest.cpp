@@ -187,14 +187,14 @@ TEST_F(CustomersTest, RenameFailingPartWayLeavesEveryTableAsItWas) {
 
     RefuseChanges(u"refuse"_s, u"BEFORE UPDATE"_s, u"MoneyTable"_s);
     const QString before = Everything();
-    const CustomerOutcome failed = ChangeCustomer(db, key, in);
+    const CustomerOutcome failed = ChangeCustomer(db, key, in, std::nullopt, {});
     EXPECT_EQ(failed.kind, Outcome::Failed);
     EXPECT_EQ(failed.message, u"数据保存失败"_s);
     EXPECT_EQ(Everything(), before);
 
     // Without the failure the same change lands whole.
     AllowChanges(u"refuse"_s, u"MoneyTable"_s);
-    ASSERT_TRUE(ChangeCustomer(db, key, in));
+    ASSERT_TRUE(ChangeCustomer(db, key, in, std::nullopt, {}));
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Bill WHERE BillUser = 'Zenith'"_s).toInt(), 2);
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyUser = 'Zenith'"_s).toInt(), 1);
     EXPECT_EQ(Scalar(u"SELECT CustomerOwe FROM Customer WHERE CustomerName = 'Zenith'"_s).toDouble(), 20.0);
@@ -228,7 +228,7 @@ TEST_F(CustomersTest, DeleteRefusesACustomerWithDocumentsAndSaysHowMany) {
         // The editor's check before its question says the same.
         const Outcome found = FindCustomerToDelete(db, key);
         EXPECT_EQ(found.message, c.message);
-        const Outcome deleted = DeleteCustomer(db, key);
+        const Outcome deleted = DeleteCustomer(db, key, std::nullopt);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(deleted) << deleted.message.toStdString();
             EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Customer WHERE CustomerIndex = ?"_s, {key}).toInt(), 0);
@@ -239,13 +239,13 @@ TEST_F(CustomersTest, DeleteRefusesACustomerWithDocumentsAndSaysHowMany) {
         }
     }
     // A customer gone meanwhile: nothing to count and nothing deleted.
-    EXPECT_TRUE(DeleteCustomer(db, 9999));
+    EXPECT_TRUE(DeleteCustomer(db, 9999, std::nullopt));
 }
 
 TEST_F(CustomersTest, DeleteFailingToCountDeletesNothing) {
     const qint64 key = AddCustomer(u"Acme"_s);
     Sql(u"ALTER TABLE MoneyTable RENAME TO Away"_s);
-    const Outcome failed = DeleteCustomer(db, key);
+    const Outcome failed = DeleteCustomer(db, key, std::nullopt);
     EXPECT_EQ(failed.kind, Outcome::Failed);
     EXPECT_EQ(failed.message, u"数据删除失败"_s);
     Sql(u"ALTER TABLE Away RENAME TO MoneyTable"_s);

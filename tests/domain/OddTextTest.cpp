@@ -157,7 +157,7 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
 
         // Renamed, the customer takes its bill along, and its balance follows.
         in.name = text + u"·改"_s;
-        ASSERT_TRUE(ChangeCustomer(db, index, in));
+        ASSERT_TRUE(ChangeCustomer(db, index, in, std::nullopt, {}));
         EXPECT_TRUE(check(
             Scalar(u"SELECT BillUser FROM Bill WHERE BillIndex = ?"_s, {key.value}).toString() == in.name));
         const Result<CustomerBalance> balance = CustomerBalanceAt(db, in.name, QDate(2024, 3, 31));

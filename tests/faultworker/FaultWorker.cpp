@@ -188,7 +188,7 @@ int Race(Database& db, int count) {
         CustomerInput in;
         in.name = now.value.name == u"甲方"_s ? u"乙方"_s : u"甲方"_s;
         in.remark = QString::number(i);
-        if (!ChangeCustomer(db, customer, in)) Fail("rename", db);
+        if (!ChangeCustomer(db, customer, in, std::nullopt, {})) Fail("rename", db);
     }
 }
 

@@ -454,6 +454,43 @@ TEST_F(BillEditorTest, StoredBillIsLockedUntilThePasswordIsGiven) {
     EXPECT_EQ(Setting(1), u"XS100000"_s);
 }
 
+TEST_F(BillEditorTest, ABillAnotherPcChangedMeanwhileGoesOverOnlyWhenTheUserSaysSo) {
+    SetModifyPassword(u"k"_s);
+    const qint64 b = AddBill(u"销售开单"_s, u"杭州远洋"_s, 800, u"XS0005"_s);
+    ASSERT_TRUE(OpenStored(b));
+    ExpectPassword(u"k"_s);
+    FormBuySell->SpeedButton4->click();
+    FormBuySell->Edit2->setText(u"1000"_s);
+    // Another PC stores the same bill first.
+    Sql(u"UPDATE Bill SET BillSum = 900, BillRemark = '加急', RowVersion = RowVersion + 1, RowChangedBy = "
+        u"'王会计', "
+        "RowChangedAt = '2024-03-15 10:30' WHERE BillIndex = ?"_s,
+        {b});
+    const QString question = u"该记录已被王会计于2024-03-15 10:30修改，请重新打开后再修改\n\n改动的内容：\n"
+                             "金额：800 → 900\n备注：（空） → 加急\n\n是否用本窗口中的内容覆盖？"_s;
+    ui.ExpectYesNo(question, u"记录已被修改"_s, false);
+    FormBuySell->BitBtn1->click();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_NE(FormBuySell->result(), QDialog::Accepted);
+    EXPECT_EQ(FormBuySell->Edit2->text(), u"1000"_s);
+    EXPECT_DOUBLE_EQ(BillField(b, u"BillSum"_s).toDouble(), 900);
+    // Deleting is refused the same way.
+    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, true);
+    ui.ExpectMessage(u"该记录已被王会计于2024-03-15 10:30修改，请重新打开后再修改"_s);
+    FormBuySell->BitBtn3->click();
+    EXPECT_EQ(Count(u"Bill"_s), 2);
+
+    // Asked again, the user lets the typed fields go over the other PC's.
+    ui.ExpectYesNo(question, u"记录已被修改"_s, true);
+    ui.ExpectMessage(u"记录修改成功"_s);
+    FormBuySell->BitBtn1->click();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_DOUBLE_EQ(BillField(b, u"BillSum"_s).toDouble(), 1000);
+    EXPECT_EQ(BillField(b, u"BillRemark"_s).toString(), u""_s);
+    EXPECT_EQ(BillField(b, u"RowVersion"_s).toInt(), 2);
+    EXPECT_EQ(BillField(b, u"RowChangedBy"_s).toString(), u"张伟"_s);
+}
+
 // Deleting an option never rewrites a bill: the editor shows the kind and progress the bill
 // holds and stores them again unless another is picked. It used to show the first item and
 // store that with any other change.
