@@ -353,14 +353,8 @@ bool TFormBuySell::MayOverwrite(const Outcome& stale) {
         ShowOutcome(this, now.kind == Outcome::Missing ? Outcome(now) : stale);
         return false;
     }
-    QStringList changes = BillChanges(m_record, now.value);
-    if (changes.isEmpty()) changes << u"（本窗口显示的内容没有变化）"_s;
-    if (!TheUi().AskYesNo(this,
-                          stale.message + u"\n\n改动的内容：\n"_s + changes.join(u"\n"_s) +
-                              u"\n\n是否用本窗口中的内容覆盖？"_s,
-                          u"记录已被修改"_s, DefaultAnswer::No))
+    if (!AskOverwrite(this, stale, BillChanges(m_record, now.value)))
         return false; // the typed fields stay, and so does the version shown
-
     m_record = now.value;
     m_version = now.value.stamp.version;
     return true;

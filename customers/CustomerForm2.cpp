@@ -101,6 +101,7 @@ void TFormCustomer2::FormShow() {
         }
         const CustomerRecord& c = customer.value;
         m_version = c.stamp.version;
+        m_record = c;
         CustomerName->setText(c.name);
         CustomerOwe->setText(FormatAmount(c.openingDebt));
         CustomerPhone->setText(c.phone);
@@ -151,9 +152,21 @@ CustomerInput TFormCustomer2::Input() const {
 
 void TFormCustomer2::BitBtn1Click() {
     const CustomerInput in = Input();
-    const CustomerOutcome stored = EditMode != 1
-                                       ? StoreNewCustomer(Db(), in, CurrentUser)
-                                       : ChangeCustomer(Db(), EditIndex, in, m_version, CurrentUser);
+    CustomerOutcome stored = EditMode != 1 ? StoreNewCustomer(Db(), in, CurrentUser)
+                                           : ChangeCustomer(Db(), EditIndex, in, m_version, CurrentUser);
+    if (stored.kind == Outcome::Stale) {
+        // Another PC changed the customer since it was read: what changed, and whether the
+        // typed fields go over it. No keeps them here, unstored.
+        const Result<CustomerRecord> now = LoadCustomer(Db(), EditIndex);
+        if (!now) {
+            ShowOutcome(this, now.kind == Outcome::Missing ? Outcome(now) : Outcome(stored));
+            return;
+        }
+        if (!AskOverwrite(this, stored, CustomerChanges(m_record, now.value))) return;
+        m_record = now.value;
+        m_version = now.value.stamp.version;
+        stored = ChangeCustomer(Db(), EditIndex, in, m_version, CurrentUser);
+    }
     if (!stored) {
         // A customer gone before the change began: nothing is said and the dialog stays open.
         if (!stored.message.isEmpty()) ShowOutcome(this, stored);

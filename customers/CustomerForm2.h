@@ -53,8 +53,9 @@ private:
     QStringList EntryTexts() const;
 
     QStringList m_shownEntries;
-    // The version of the stored customer shown: its change and delete name it.
+    // The version of the stored customer shown: its change and delete name it. The customer as read.
     qint64 m_version = 0;
+    CustomerRecord m_record;
 };
 
 } // namespace tev

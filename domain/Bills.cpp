@@ -163,10 +163,7 @@ Result<qint64> StoreBillAhead(Database& db, const BillInput& in, QString* number
 }
 
 QStringList BillChanges(const BillRecord& shown, const BillRecord& now) {
-    const struct {
-        const char16_t* field;
-        QString before, after;
-    } fields[] = {
+    return ChangeLines({
         {u"日期", shown.created.toString(u"yyyy-M-d"_s), now.created.toString(u"yyyy-M-d"_s)},
         {u"单据编号", shown.serial, now.serial},
         {u"客户名称", shown.customer, now.customer},
@@ -175,14 +172,7 @@ QStringList BillChanges(const BillRecord& shown, const BillRecord& now) {
         {u"业务进度", shown.state, now.state},
         {u"备注", shown.remark, now.remark},
         {u"经办人", shown.man, now.man},
-    };
-    QStringList lines;
-    for (const auto& f : fields)
-        if (f.before != f.after)
-            lines << u"%1：%2 → %3"_s.arg(QString::fromUtf16(f.field),
-                                          f.before.isEmpty() ? u"（空）"_s : f.before,
-                                          f.after.isEmpty() ? u"（空）"_s : f.after);
-    return lines;
+    });
 }
 
 BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in, std::optional<qint64> version) {

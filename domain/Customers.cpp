@@ -100,6 +100,21 @@ Result<CustomerRecord> LoadCustomer(Database& db, qint64 index) {
     return ReadCustomer(db, index, u"客户资料读入失败"_s, u"找不到要修改的记录"_s);
 }
 
+QStringList CustomerChanges(const CustomerRecord& shown, const CustomerRecord& now) {
+    return ChangeLines({
+        {u"客户名称", shown.name, now.name},
+        {u"起初欠款", FormatAmount(shown.openingDebt), FormatAmount(now.openingDebt)},
+        {u"电话", shown.phone, now.phone},
+        {u"联系人", shown.contact, now.contact},
+        {u"传真", shown.fax, now.fax},
+        {u"地址", shown.address, now.address},
+        {u"网址", shown.website, now.website},
+        {u"备注", shown.remark, now.remark},
+        {u"电子邮件", shown.email, now.email},
+        {u"手机", shown.handPhone, now.handPhone},
+    });
+}
+
 Result<CustomerRecord> LoadCustomerInfo(Database& db, qint64 index) {
     return ReadCustomer(db, index, u"客户资料表打开失败"_s, u"该客户记录已被删除"_s);
 }
@@ -173,9 +188,8 @@ CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& 
     const bool ok = db.Transaction([&] {
         unwritten.reset();
         if (renamed) {
-            if (db.Update(u"Bill"_s, {{u"BillUser"_s, name}}, u"BillUser = ?"_s, {oldName}) < 0) return false;
-            if (db.Update(u"MoneyTable"_s, {{u"MoneyUser"_s, name}}, u"MoneyUser = ?"_s, {oldName}) < 0)
-                return false;
+            if (CarryName(db, u"Bill"_s, u"BillUser"_s, oldName, name) < 0) return false;
+            if (CarryName(db, u"MoneyTable"_s, u"MoneyUser"_s, oldName, name) < 0) return false;
         }
         FieldValues values = TextFields(in);
         values.append({u"CustomerOwe"_s, owe.value});

@@ -49,6 +49,9 @@ struct CustomerOutcome : Outcome {
         : Outcome(std::move(outcome)), entry(about) {}
 };
 
+// What another changed on a customer between two readings, one line per field in the
+// editor's words; empty when nothing the editor shows changed.
+QStringList CustomerChanges(const CustomerRecord& shown, const CustomerRecord& now);
 // The customer the editor changes: a failure carries "客户资料读入失败", a customer gone
 // "找不到要修改的记录".
 Result<CustomerRecord> LoadCustomer(Database& db, qint64 index);

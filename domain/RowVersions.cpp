@@ -33,6 +33,24 @@ int DeleteStamped(Database& db, const QString& table, const QString& keyColumn, 
     return db.Delete(table, u"%1 = ? AND RowVersion = ?"_s.arg(keyColumn), {key, version});
 }
 
+QStringList ChangeLines(std::initializer_list<FieldChange> fields) {
+    const auto shown = [](const QString& text) { return text.isEmpty() ? u"（空）"_s : text; };
+    QStringList lines;
+    for (const FieldChange& f : fields)
+        if (f.before != f.after)
+            lines << u"%1：%2 → %3"_s.arg(QString::fromUtf16(f.field), shown(f.before), shown(f.after));
+    return lines;
+}
+
+int CarryName(Database& db, const QString& table, const QString& column, const QString& from,
+              const QString& to) {
+    int changed = 0;
+    if (!db.Query(u"UPDATE %1 SET %2 = ?, RowVersion = RowVersion + 1 WHERE %2 = ?"_s.arg(table, column),
+                  {to, from}, nullptr, &changed))
+        return -1;
+    return changed;
+}
+
 Outcome ChangedMeanwhile(Database& db, const QString& table, const QString& keyColumn, qint64 key,
                          const QString& missing) {
     ResultSet rs;

@@ -8,6 +8,9 @@
 #include "domain/Outcome.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace tev {
 
@@ -29,6 +32,20 @@ int UpdateStamped(Database& db, const QString& table, const QString& keyColumn, 
                   const FieldValues& values, const QString& who, qint64 version);
 // The row deleted when its version is still version; the same answers.
 int DeleteStamped(Database& db, const QString& table, const QString& keyColumn, qint64 key, qint64 version);
+
+// A field a window shows, as it read it and as it is now, in the window's words.
+struct FieldChange {
+    const char16_t* field;
+    QString before, after;
+};
+// One line for each field that differs ("金额：100 → 150", an empty text shown as "（空）").
+QStringList ChangeLines(std::initializer_list<FieldChange> fields);
+
+// Every row of table whose column holds from gets to instead, its version counted up (a
+// window showing one of them then stores on a version that is gone, and is told). The rows
+// changed, or -1 when the statement failed.
+int CarryName(Database& db, const QString& table, const QString& column, const QString& from,
+              const QString& to);
 
 // Why a stamped change or delete wrote nothing: the row is gone (missing, as Gone), or another
 // changed it since ("该记录已被{who}于{time}修改，请重新打开后再修改", Stale); a failed read

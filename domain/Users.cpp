@@ -1,6 +1,7 @@
 #include "domain/Users.h"
 
 #include "domain/Kinds.h"
+#include "domain/RowVersions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +84,7 @@ Result<HandOverCounts> HandOver(Database& db, const QString& oldName, const QStr
             {u"MoneyTable"_s, u"MoneyMan"_s, &counts.vouchers},
         };
         for (const auto& step : steps) {
-            const int rows = db.Update(step.table, {{step.column, to}}, step.column + u" = ?"_s, {oldName});
+            const int rows = CarryName(db, step.table, step.column, oldName, to);
             if (rows < 0) return false;
             *step.count = rows;
         }

@@ -76,6 +76,21 @@ Outcome VoucherThere(Database& db, qint64 voucher, const QString& missing) {
 
 } // namespace
 
+QStringList VoucherChanges(const VoucherRecord& shown, const VoucherRecord& now) {
+    return ChangeLines({
+        {u"帐户", shown.accountName, now.accountName},
+        {u"日期", shown.created.toString(u"yyyy-M-d"_s), now.created.toString(u"yyyy-M-d"_s)},
+        {u"单据编号", shown.serial, now.serial},
+        {u"客户名称", shown.customer, now.customer},
+        {u"金额", FormatAmount(std::abs(shown.sum)), FormatAmount(std::abs(now.sum))},
+        {u"收支项目", shown.reason, now.reason},
+        {u"款项类别", shown.type, now.type},
+        {u"款项凭证", shown.token, now.token},
+        {u"备注", shown.remark, now.remark},
+        {u"经办人", shown.man, now.man},
+    });
+}
+
 Result<VoucherRecord> LoadVoucher(Database& db, qint64 voucher) {
     ResultSet rs;
     // Both tables carry a row version: the voucher's is the one shown.

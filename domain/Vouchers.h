@@ -67,6 +67,9 @@ struct VoucherRecord {
     RowStamp stamp; // the version shown: a change or delete names it
 };
 
+// What another changed on a voucher between two readings of it, one line per field in the
+// editor's words ("金额：100 → 150"); empty when nothing the editor shows changed.
+QStringList VoucherChanges(const VoucherRecord& shown, const VoucherRecord& now);
 // A stored voucher with its account's name. A failed read carries "帐款读入失败", a voucher
 // gone meanwhile (or one whose account is gone) "找不到要修改的记录".
 Result<VoucherRecord> LoadVoucher(Database& db, qint64 voucher);

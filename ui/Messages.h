@@ -3,6 +3,8 @@
 
 #include "domain/Outcome.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
@@ -11,6 +13,10 @@ namespace tev {
 
 // The outcome's message in a box (for a database failure with the reason on its own line).
 void ShowOutcome(QWidget* parent, const Outcome& outcome);
+
+// Another changed a record since the window read it (stale says who and when): shows what
+// changed (changes, one line each) and asks whether the window's fields go over it. Default No.
+bool AskOverwrite(QWidget* parent, const Outcome& stale, QStringList changes);
 
 // A success message with what the operation added on a line of its own (none: the message).
 QString WithNote(const QString& message, const QString& note);

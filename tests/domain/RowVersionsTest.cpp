@@ -126,4 +126,19 @@ TEST_F(RowVersionsTest, TheSecondPcsChangeAndDeleteAreRefusedWithWhoAndWhenAndWr
     }
 }
 
+TEST_F(RowVersionsTest, ARenameCarriedIntoADocumentMakesAnEditorsCopyOfItStale) {
+    const qint64 bill = AddBill(100);
+    const qint64 shown = LoadBill(db, bill).value.stamp.version;
+    const qint64 customer =
+        Scalar(u"SELECT CustomerIndex FROM Customer WHERE CustomerName = '杭州远洋'"_s).toLongLong();
+    CustomerInput renamed;
+    renamed.name = u"杭州远洋集团"_s;
+    ASSERT_TRUE(ChangeCustomer(db, customer, renamed, std::nullopt, u"王会计"_s));
+    // The editor opened before the rename would write the old customer name back.
+    const Outcome stale = ChangeBill(db, bill, Bill(u"备注"_s, u"李明"_s), shown);
+    EXPECT_EQ(stale.kind, Outcome::Stale);
+    EXPECT_EQ(Scalar(u"SELECT BillUser FROM Bill WHERE BillIndex = ?"_s, {bill}).toString(),
+              u"杭州远洋集团"_s);
+}
+
 } // namespace

@@ -320,6 +320,31 @@ TEST_F(CustomerEditorTest, ChangingACustomerDeletedMeanwhileDoesNothing) {
 
 // The customer row gone by the time it is rewritten (here a trigger removes it as its bills
 // follow the new name): reported, and the bills keep the old name.
+TEST_F(CustomerEditorTest, ACustomerAnotherPcChangedMeanwhileGoesOverOnlyWhenTheUserSaysSo) {
+    const qint64 key = AddCustomer(u"Acme"_s);
+    const QString question = u"该记录已被王会计于2024-03-15 10:30修改，请重新打开后再修改\n\n改动的内容：\n"
+                             "电话：（空） → 0571-1234\n\n是否用本窗口中的内容覆盖？"_s;
+    ui.ExpectYesNo(question, u"记录已被修改"_s, false);
+    ui.ExpectYesNo(question, u"记录已被修改"_s, true);
+    ui.ExpectMessage(u"客户资料修改成功"_s);
+    EXPECT_EQ(
+        Open(1, key,
+             [&](TFormCustomer2* f) {
+                 f->CustomerRemark->setText(u"老客户"_s);
+                 Sql(u"UPDATE Customer SET CustomerPhone = '0571-1234', RowVersion = RowVersion + 1, "
+                     "RowChangedBy = '王会计', RowChangedAt = '2024-03-15 10:30' WHERE CustomerIndex = ?"_s,
+                     {key});
+                 f->BitBtn1->click(); // No: nothing stored, the remark stays typed
+                 EXPECT_EQ(Column(key, u"CustomerRemark"_s).toString(), u""_s);
+                 EXPECT_EQ(f->CustomerRemark->text(), u"老客户"_s);
+                 f->BitBtn1->click(); // Yes
+             }),
+        QDialog::Accepted);
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(Column(key, u"CustomerRemark"_s).toString(), u"老客户"_s);
+    EXPECT_EQ(Column(key, u"CustomerPhone"_s).toString(), u""_s); // the window's fields went over
+}
+
 TEST_F(CustomerEditorTest, CustomerGoneWhenItsRowIsWrittenIsReported) {
     const qint64 key = AddCustomer(u"Acme"_s);
     AddBill(u"Acme"_s, 100, QDate(2024, 3, 1));

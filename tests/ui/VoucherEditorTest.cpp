@@ -347,6 +347,30 @@ TEST_F(VoucherEditorTest, SavingAStoredVoucherAsksThePasswordAfterTheChecks) {
     EXPECT_EQ(Money(v, u"MoneyMan"_s).toString(), u"李娜"_s);
 }
 
+TEST_F(VoucherEditorTest, AVoucherAnotherPcChangedMeanwhileGoesOverOnlyWhenTheUserSaysSo) {
+    const qint64 v = AddVoucher(bank, u"杭州远洋"_s, 300);
+    ASSERT_TRUE(OpenStored(v));
+    FormGetPay->Edit2->setText(u"350"_s);
+    Sql(u"UPDATE MoneyTable SET MoneySum = 320, MoneyIn = 320, RowVersion = RowVersion + 1, RowChangedBy = "
+        "'王会计', RowChangedAt = '2024-03-15 10:30' WHERE MoneyIndex = ?"_s,
+        {v});
+    const QString question = u"该记录已被王会计于2024-03-15 10:30修改，请重新打开后再修改\n\n改动的内容：\n"
+                             "金额：300 → 320\n\n是否用本窗口中的内容覆盖？"_s;
+    ui.ExpectYesNo(question, u"记录已被修改"_s, false);
+    FormGetPay->BitBtn1->click();
+    EXPECT_NE(FormGetPay->result(), QDialog::Accepted);
+    EXPECT_EQ(FormGetPay->Edit2->text(), u"350"_s);
+    EXPECT_DOUBLE_EQ(Money(v, u"MoneySum"_s).toDouble(), 320);
+
+    ui.ExpectYesNo(question, u"记录已被修改"_s, true);
+    ui.ExpectMessage(u"记录修改成功"_s);
+    FormGetPay->BitBtn1->click();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(FormGetPay->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(Money(v, u"MoneySum"_s).toDouble(), 350);
+    EXPECT_EQ(Money(v, u"RowVersion"_s).toInt(), 2);
+}
+
 // Deleting or renaming an option never rewrites a voucher: the editor shows the kind,
 // category and proof the voucher holds and stores them again unless another is picked.
 TEST_F(VoucherEditorTest, OptionsDeletedSinceStayAsTheVoucherHoldsThem) {
