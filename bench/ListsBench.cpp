@@ -14,6 +14,7 @@
 #include "cards/CustomerCards.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
+#include "domain/Bills.h"
 #include "domain/Reports.h"
 #include "reports/ReportLists.h"
 #include "tools/DemoData.h"
@@ -117,6 +118,38 @@ void Measure(const QString& path, int repeats) {
     RatioRow("the every-bill list on screen", MedianMs(repeats, [&] { FormMain->RefreshAllViews(); }),
              billPass);
     FormMain->PageControl1->setCurrentIndex(TFormMain::CustomerPage);
+
+    // A new bill stored as the editor stores it (its number taken under the row's lock, the
+    // other PCs told on a server), alone and with two other PCs connected; the bills go again.
+    std::printf(" a bill stored (the editor's store)\n");
+    BillInput bill;
+    bill.kind = BillKind::Sales;
+    bill.created = bill.recorded = working;
+    bill.customer = u"甲方"_s;
+    bill.amount = u"100"_s;
+    bill.reason = u"中介服务"_s;
+    bill.state = u"已签约"_s;
+    bill.serial = u"BENCH"_s;
+    const auto store = [&] {
+        if (!StoreNewBill(db, bill, std::nullopt))
+            std::fprintf(stderr, "%s\n", qUtf8Printable(db.LastError()));
+    };
+    ResultSet lastNumber; // the sales bills' last number, put back afterwards
+    db.Query(u"SELECT SettingValue FROM Setting WHERE SettingIndex = 1"_s, {}, &lastNumber);
+    store(); // the first prepares what the later ones reuse
+    const double alone = MedianMs(repeats * 5, store);
+    RatioRow("alone", alone, billPass);
+    {
+        Database first(db.SqlDialect()), second(db.SqlDialect());
+        if (first.Open(path) && second.Open(path)) {
+            const double others = MedianMs(repeats * 5, store);
+            RatioRow("two other PCs connected", others, billPass);
+            std::printf("  with two other PCs / alone: %.2fx\n", others / alone);
+        }
+    }
+    db.Query(u"DELETE FROM Bill WHERE BillSerial = 'BENCH'"_s, {});
+    if (!lastNumber.IsEmpty())
+        db.Query(u"UPDATE Setting SET SettingValue = ? WHERE SettingIndex = 1"_s, {lastNumber.At(0, 0)});
 
     std::printf(" card pages\n");
     RatioRow("customers page", MedianMs(repeats, [&] { FormMain->CustomerCards->Refresh(); }), billPass);
