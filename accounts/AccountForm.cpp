@@ -108,10 +108,11 @@ void TFormAccount::ActionEditExecute() {
     FormAccount2->EditName = CurrentAccount;
     if (TheUi().ShowModal(FormAccount2) != QDialog::Accepted) return;
     const AccountInput in{FormAccount2->EditName, FormAccount2->EditBase};
-    const Outcome changed = ChangeAccount(Db(), CurrentAccount, in);
-    // A refusal or a failure leaves the window open; an account gone meanwhile closes it like a
-    // change, so that the pages drop it.
-    if (changed.kind == Outcome::Refused || changed.kind == Outcome::Failed) {
+    const Outcome changed = ChangeAccount(Db(), CurrentAccount, in, FormAccount2->EditVersion, CurrentUser);
+    // A refusal, a change another PC made meanwhile or a failure leaves the window open; an
+    // account gone meanwhile closes it like a change, so that the pages drop it.
+    if (changed.kind == Outcome::Refused || changed.kind == Outcome::Stale ||
+        changed.kind == Outcome::Failed) {
         ShowOutcome(this, changed);
         return;
     }
@@ -129,7 +130,8 @@ void TFormAccount::ActionDeleteExecute() {
     const Result<std::optional<AccountRecord>> account = FindAccount(Db(), CurrentAccount);
     if (!account || !account.value) return;
     if (!TheUi().AskYesNo(this, u"删除帐户将删除该帐户下所有记录，确实要删除吗？"_s, u"删除警告"_s)) return;
-    const Outcome deleted = DeleteAccountWithVouchers(Db(), account.value->index);
+    const Outcome deleted =
+        DeleteAccountWithVouchers(Db(), account.value->index, account.value->stamp.version);
     if (!deleted) {
         ShowOutcome(this, deleted);
         return;

@@ -65,6 +65,7 @@ void TFormAccount2::FormShow() {
         if (account.value) {
             Edit1->setText(account.value->name);
             Edit2->setText(FormatAmount(account.value->base));
+            EditVersion = account.value->stamp.version;
         }
     } else {
         setWindowTitle(u"新增帐户"_s);

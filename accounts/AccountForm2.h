@@ -19,6 +19,8 @@ public:
     QString EditName;
     // After OK: the opening amount typed.
     double EditBase = 0;
+    // The version of the account shown when it was read (a change names it).
+    qint64 EditVersion = 0;
 
     QLineEdit* Edit1;          // 帐户名称
     QLineEdit* Edit2;          // 起初金额

@@ -24,6 +24,7 @@ AccountRecord RecordOf(const ResultSet& rs) {
     a.name = rs.AsString(u"AccountName"_s);
     a.man = rs.AsString(u"AccountMan"_s);
     a.base = rs.AsFloat(u"AccountBase"_s);
+    a.stamp = StampOf(rs);
     return a;
 }
 
@@ -65,7 +66,8 @@ Outcome StoreNewAccount(Database& db, const AccountInput& in, const QString& man
     return Outcome::Ok();
 }
 
-Outcome ChangeAccount(Database& db, const QString& name, const AccountInput& in) {
+Outcome ChangeAccount(Database& db, const QString& name, const AccountInput& in,
+                      std::optional<qint64> version, const QString& who) {
     const QString newName = Stored(in.name);
     if (newName.trimmed().isEmpty()) return Outcome::Refuse(u"帐户名不得为空"_s);
     const Result<std::optional<AccountRecord>> stored = ReadAccount(db, name, u"无法打开数据库"_s);
@@ -84,18 +86,33 @@ Outcome ChangeAccount(Database& db, const QString& name, const AccountInput& in)
         if (!rs.IsEmpty()) return Outcome::Refuse(u"该帐户名已经存在，请重新操作"_s);
     }
     if (index < 0) return Outcome::Gone(u"找不到要修改的帐户"_s);
-    const int changed = db.Update(u"Account"_s, {{u"AccountName"_s, newName}, {u"AccountBase"_s, in.base}},
-                                  u"AccountIndex = ?"_s, {index});
+    const FieldValues values{{u"AccountName"_s, newName}, {u"AccountBase"_s, in.base}};
+    const int changed = version
+                            ? UpdateStamped(db, u"Account"_s, u"AccountIndex"_s, index, values, who, *version)
+                            : db.Update(u"Account"_s, values, u"AccountIndex = ?"_s, {index});
     if (changed < 0) return Outcome::Fail(u"数据保存失败"_s, db);
+    if (changed == 0 && version)
+        return ChangedMeanwhile(db, u"Account"_s, u"AccountIndex"_s, index, u"找不到要修改的帐户"_s);
     if (changed == 0) return Outcome::Gone(u"找不到要修改的帐户"_s);
     return Outcome::Ok();
 }
 
-Outcome DeleteAccountWithVouchers(Database& db, qint64 index) {
+Outcome DeleteAccountWithVouchers(Database& db, qint64 index, std::optional<qint64> version) {
+    std::optional<Outcome> stale;
     const bool ok = db.Transaction([&] {
-        if (db.Delete(u"Account"_s, u"AccountIndex = ?"_s, {index}) < 0) return false;
+        stale.reset();
+        const int deleted = version ? DeleteStamped(db, u"Account"_s, u"AccountIndex"_s, index, *version)
+                                    : db.Delete(u"Account"_s, u"AccountIndex = ?"_s, {index});
+        if (deleted < 0) return false;
+        if (deleted == 0 && version) {
+            // Changed by another since it was read (or gone): its vouchers stay with it.
+            stale = ChangedMeanwhile(db, u"Account"_s, u"AccountIndex"_s, index, u"找不到要删除的记录"_s);
+            if (stale->kind == Outcome::Missing) stale.reset();
+            return !stale;
+        }
         return db.Delete(u"MoneyTable"_s, u"MoneyAccount = ?"_s, {index}) >= 0;
     });
+    if (stale && !stale->IsFailure()) return *stale;
     if (!ok) return Outcome::Fail(u"数据删除失败"_s, db);
     return Outcome::Ok();
 }

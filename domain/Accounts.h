@@ -8,6 +8,7 @@
 #include "domain/ListRequest.h"
 #include "domain/Outcome.h"
 #include "domain/Periods.h"
+#include "domain/RowVersions.h"
 
 #include <QDate>
 #include <QHash>
@@ -22,6 +23,7 @@ struct AccountRecord {
     QString name;
     QString man;     // who made the account; a salesman sees his own and the finance supervisor's
     double base = 0; // AccountBase: the opening amount
+    RowStamp stamp;  // the version read: a change or delete names it
 };
 
 // The account editor's entries: the name as typed and the opening amount it accepted.
@@ -42,11 +44,14 @@ Outcome StoreNewAccount(Database& db, const AccountInput& in, const QString& man
 // otherwise make it a duplicate, which is no reason a user can act on), a new name another
 // account has ("该帐户名已经存在，请重新操作"; the account itself does not count, so a change of
 // letter case only is no duplicate). The account gone: Gone "找不到要修改的帐户". Failures:
-// "无法打开数据库", "数据保存失败".
-Outcome ChangeAccount(Database& db, const QString& name, const AccountInput& in);
+// "无法打开数据库", "数据保存失败". With the version the editor read, an account another (who)
+// changed since is refused with who and when (ChangedMeanwhile); none: whatever it is now.
+Outcome ChangeAccount(Database& db, const QString& name, const AccountInput& in,
+                      std::optional<qint64> version, const QString& who);
 // The account and every voucher booked on it go together in one transaction, or neither does
-// ("数据删除失败").
-Outcome DeleteAccountWithVouchers(Database& db, qint64 index);
+// ("数据删除失败"). An account changed since version (the one read) is refused as ChangeAccount
+// says, and stays with its vouchers.
+Outcome DeleteAccountWithVouchers(Database& db, qint64 index, std::optional<qint64> version);
 
 // The voucher statement of an account over a period (all time: every voucher).
 QString AccountStatement(qint64 accountIndex, const Period& period = AllTime());

@@ -29,13 +29,13 @@ TEST_F(AccountsTest, DeleteFailingPartWayLeavesEveryTableAsItWas) {
 
     RefuseChanges(u"keep"_s, u"BEFORE DELETE"_s, u"MoneyTable"_s);
     const QString before = Everything();
-    const Outcome failed = DeleteAccountWithVouchers(db, bank);
+    const Outcome failed = DeleteAccountWithVouchers(db, bank, std::nullopt);
     EXPECT_EQ(failed.kind, Outcome::Failed);
     EXPECT_EQ(failed.message, u"数据删除失败"_s);
     EXPECT_EQ(Everything(), before);
 
     AllowChanges(u"keep"_s, u"MoneyTable"_s);
-    ASSERT_TRUE(DeleteAccountWithVouchers(db, bank));
+    ASSERT_TRUE(DeleteAccountWithVouchers(db, bank, std::nullopt));
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM Account WHERE AccountIndex = ?"_s, {bank}).toInt(), 0);
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyAccount = ?"_s, {bank}).toInt(), 0);
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyAccount = ?"_s, {cash}).toInt(), 1);

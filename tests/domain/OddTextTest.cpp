@@ -169,7 +169,7 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
         const Result<std::optional<AccountRecord>> account = FindAccount(db, text);
         EXPECT_TRUE(
             check(account && account.value && account.value->name == text && account.value->man == text));
-        EXPECT_TRUE(check(bool(ChangeAccount(db, text, {text + u"2"_s, 5}))));
+        EXPECT_TRUE(check(bool(ChangeAccount(db, text, {text + u"2"_s, 5}, std::nullopt, {}))));
         const Result<std::optional<AccountRecord>> renamed = FindAccount(db, text + u"2"_s);
         EXPECT_TRUE(check(renamed && renamed.value && renamed.value->index == account.value->index));
 

@@ -1,9 +1,10 @@
 // Two PCs open the same document; the first stores. The second's change and delete, naming the
 // version it showed, are refused with who changed it and when, and write nothing; opened again,
-// it stores. The same for bills, vouchers and customers, on both engines.
+// it stores. The same for bills, vouchers, customers and accounts, on both engines.
 
 #include "tests/domain/DocumentsFixture.h"
 
+#include "domain/Accounts.h"
 #include "domain/Bills.h"
 #include "domain/Customers.h"
 #include "domain/Vouchers.h"
@@ -95,6 +96,12 @@ TEST_F(RowVersionsTest, TheSecondPcsChangeAndDeleteAreRefusedWithWhoAndWhenAndWr
              return Outcome(ChangeCustomer(db, customer, customerInput(r), v, m));
          },
          [&](qint64 v) { return DeleteCustomer(db, customer, v); }},
+        {"account", u"Account"_s, u"AccountIndex"_s, account,
+         [&] { return FindAccount(db, u"工商银行"_s).value->stamp.version; },
+         [&](const QString& r, const QString& m, qint64 v) {
+             return ChangeAccount(db, u"工商银行"_s, {u"工商银行"_s, double(r.size())}, v, m);
+         },
+         [&](qint64 v) { return DeleteAccountWithVouchers(db, account, v); }},
     };
     const QRegularExpression refusal(
         u"^该记录已被王会计于\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d修改，请重新打开后再修改$"_s);

@@ -209,7 +209,7 @@ int Race(Database& db, int count) {
             return !add.Failed();
         });
         if (!filled) Fail("vouchers", db);
-        if (!DeleteAccountWithVouchers(db, account)) Fail("delete", db);
+        if (!DeleteAccountWithVouchers(db, account, std::nullopt)) Fail("delete", db);
     }
 }
 

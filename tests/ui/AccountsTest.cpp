@@ -230,6 +230,23 @@ TEST_F(AccountsTest, NewAccountChecksNameAndAmount) {
     EXPECT_TRUE(ui.AllUsed());
 }
 
+TEST_F(AccountsTest, AChangeOfAnAccountAnotherPcChangedMeanwhileIsRefusedWithWhoAndWhen) {
+    const qint64 bank = AddAccount(u"工商银行"_s, 100, u"李明"_s);
+    ui.ExpectModal<TFormAccount2>(u"FormAccount2"_s, [&](TFormAccount2* f) {
+        f->Edit2->setText(u"250"_s);
+        // Another PC stores the account while this editor is open.
+        Sql(u"UPDATE Account SET AccountBase = 300, RowVersion = RowVersion + 1, RowChangedBy = '王会计', "
+            "RowChangedAt = '2024-03-15 10:30' WHERE AccountIndex = ?"_s,
+            {bank});
+        f->SpeedButton1->click();
+    });
+    ui.ExpectMessage(u"该记录已被王会计于2024-03-15 10:30修改，请重新打开后再修改"_s);
+    EXPECT_FALSE(InWindow(u"工商银行"_s, [](TFormAccount* f) { f->ActionEdit->trigger(); }));
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT AccountBase FROM Account WHERE AccountIndex = ?"_s, {bank}).toDouble(),
+                     300);
+}
+
 TEST_F(AccountsTest, ChangeAskesThePasswordAndChecksDuplicates) {
     Sql(u"UPDATE Power SET PowerKey = 'k' WHERE PowerName = '修改'"_s);
     const qint64 bank = AddAccount(u"工商银行"_s, 100, u"李明"_s);
