@@ -196,7 +196,10 @@ void TFormUser::Button1Click() {
     in.picture = Edit3->text();
     in.business = CheckBox1->isChecked();
     in.finance = CheckBox2->isChecked();
-    // A refused name is corrected where it was typed; a row gone meanwhile leaves the list.
+    in.version = DBGridEh1->CurrentInteger(u"RowVersion"_s);
+    in.who = CurrentUser;
+    // A refused name is corrected where it was typed; a row gone meanwhile leaves the list; a
+    // row another PC changed meanwhile is said, and what was typed stays.
     const auto notStored = [this, &in](const Outcome& why) {
         ShowOutcome(this, why);
         if (why.kind == Outcome::Refused) FocusControl(Edit1);

@@ -105,16 +105,20 @@ Result<SalesmanStored> StoreSalesman(Database& db, const SalesmanInput& in, bool
             return false;
         }
         outcome.value.oldName = current.value;
+        const FieldValues values{{u"PowerName"_s, name},
+                                 {u"PowerKey"_s, Stored(in.key)},
+                                 {u"PowerPicture"_s, Stored(in.picture)},
+                                 {u"PowerRange"_s, SalesmanRange(in.business, in.finance)}};
+        // The check above found the row a salesman's, inside this transaction.
         const int changed =
-            db.Update(u"Power"_s,
-                      {{u"PowerName"_s, name},
-                       {u"PowerKey"_s, Stored(in.key)},
-                       {u"PowerPicture"_s, Stored(in.picture)},
-                       {u"PowerRange"_s, SalesmanRange(in.business, in.finance)}},
-                      u"PowerIndex = ? AND PowerRole = ?"_s, {in.index, Text(Role::Salesman)});
+            in.version ? UpdateStamped(db, u"Power"_s, u"PowerIndex"_s, in.index, values, in.who, *in.version)
+                       : db.Update(u"Power"_s, values, u"PowerIndex = ? AND PowerRole = ?"_s,
+                                   {in.index, Text(Role::Salesman)});
         if (changed <= 0) {
-            outcome =
-                changed < 0 ? Outcome::Fail(u"数据保存失败"_s, db) : Outcome::Gone(u"找不到要修改的记录"_s);
+            outcome = changed < 0  ? Outcome::Fail(u"数据保存失败"_s, db)
+                      : in.version ? ChangedMeanwhile(db, u"Power"_s, u"PowerIndex"_s, in.index,
+                                                      u"找不到要修改的记录"_s)
+                                   : Outcome::Gone(u"找不到要修改的记录"_s);
             return false;
         }
         if (!handOver || !HandOverOffered(current.value, name)) return true;

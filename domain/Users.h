@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tev {
 
 // The range of rights as PowerRange stores it: "业务管理；" when business is set, then
@@ -29,6 +31,9 @@ struct SalesmanInput {
     qint64 index = 0; // PowerIndex of the row being changed
     QString name, key, picture;
     bool business = false, finance = false;
+    // The row's version as the window read it (none: whatever it is now), and who stores.
+    std::optional<qint64> version;
+    QString who;
 };
 
 // Whether the row may be stored as typed, and the name it carries now (the old name of a

@@ -175,7 +175,7 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
 
         // A salesman of that name: the slot takes it over from the previous text with its
         // customers, and no other slot may take the name again.
-        SalesmanInput salesman{slot, text, text, u"Faces/3.bmp"_s, true, true};
+        SalesmanInput salesman{slot, text, text, u"Faces/3.bmp"_s, true, true, std::nullopt, {}};
         const Result<SalesmanStored> named = StoreSalesman(db, salesman, true);
         ASSERT_TRUE(named);
         EXPECT_TRUE(

@@ -148,6 +148,24 @@ TEST_F(UsersTest, StoreWritesTheRowAndAnswersTheOldName) {
     EXPECT_EQ(StoreSalesman(db, Input(index, u"o'brien"_s), false).value.oldName, u"O'Brien"_s);
 }
 
+TEST_F(UsersTest, ARowAnotherPcStoredSinceItWasReadIsRefusedWithWhoAndWhen) {
+    const qint64 index = AddSalesman(u"张三"_s);
+    const qint64 read = Scalar(u"SELECT RowVersion FROM Power WHERE PowerIndex = ?"_s, {index}).toLongLong();
+    SalesmanInput first = Input(index, u"张三丰"_s);
+    first.version = read;
+    first.who = u"王会计"_s;
+    ASSERT_TRUE(StoreSalesman(db, first, false));
+    SalesmanInput second = Input(index, u"张小三"_s);
+    second.version = read;
+    second.who = u"李明"_s;
+    const Result<SalesmanStored> stale = StoreSalesman(db, second, true);
+    EXPECT_EQ(stale.kind, Outcome::Stale);
+    EXPECT_TRUE(stale.message.startsWith(u"该记录已被王会计于"_s)) << stale.message.toStdString();
+    EXPECT_EQ(Scalar(u"SELECT PowerName FROM Power WHERE PowerIndex = ?"_s, {index}).toString(), u"张三丰"_s);
+    second.version = read + 1; // read again
+    EXPECT_TRUE(StoreSalesman(db, second, false));
+}
+
 TEST_F(UsersTest, NameCarriedByAnyOtherRowIsRefusedAndNothingIsWritten) {
     const qint64 index = AddSalesman(u"张三"_s);
     AddSalesman(u"Mary"_s);
