@@ -34,6 +34,14 @@ QString Dialect::LimitOffset(int limit, int offset) const {
     return u" Limit %1 Offset %2"_s.arg(limit).arg(offset);
 }
 
+bool Dialect::HasStatementTriggers() const {
+    return false;
+}
+
+QStringList Dialect::CreateStatementTrigger(const Trigger&) const {
+    return {};
+}
+
 bool Dialect::MayRetry(const QSqlError&) const {
     return false;
 }

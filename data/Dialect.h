@@ -156,6 +156,13 @@ public:
         QStringList body;
     };
     virtual QStringList CreateTrigger(const Trigger& trigger) const = 0;
+    // Whether the engine runs a trigger once per statement over all the rows it changed (read
+    // as the tables NewRows and OldRows), so that the kept totals follow a statement that
+    // changes many vouchers with one aggregate instead of one change per voucher. The statements
+    // that create such a trigger (event: "INSERT", "DELETE" or "UPDATE"); none where the engine
+    // has none.
+    virtual bool HasStatementTriggers() const;
+    virtual QStringList CreateStatementTrigger(const Trigger& trigger) const;
     virtual QString DropTrigger(const QString& name, const QString& table) const = 0;
 
     // The file's stamp: which program made it, and the version of its schema. Writing the

@@ -96,16 +96,49 @@ static bool KeptTotals(Database& db, bool keep) {
          {u"UPDATE Bill SET %1 WHERE BillIndex = NEW.BillIndex"_s.arg(
              set(fromVouchers.arg(u"NEW.BillIndex"_s)))}},
     };
+    // Where the engine runs a trigger once per statement, the vouchers' totals follow all the
+    // rows a statement changed at once: each month and bill changes once by the sum of what its
+    // vouchers gained and lost (an account deleted with a hundred thousand vouchers is one
+    // grouped change, not a hundred thousand). The bills' own triggers stay as they are.
+    const auto changed = [&](const QString& table, const QString& sign) {
+        return u"SELECT MoneyAccount, MoneyCreateTime, MoneyBill, %1%2 AS Units FROM %3"_s.arg(
+            sign, units(table), table);
+    };
+    const auto grouped = [&](const QString& rows) {
+        return QStringList{
+            u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, Sum(Units) "
+            "FROM (%2) AS Changed WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY 1, 2 "_s
+                    .arg(month(u"Changed"_s), rows) +
+                addMonth,
+            u"UPDATE Bill SET %1 FROM (SELECT MoneyBill, Sum(Units) AS Units FROM (%2) AS Changed GROUP BY "
+            "MoneyBill HAVING Sum(Units) <> 0) AS Changed WHERE BillIndex = Changed.MoneyBill"_s.arg(
+                set(u"BillGetUnits + Changed.Units"_s), rows)};
+    };
+    const QList<Dialect::Trigger> perStatement = {
+        {u"MoneyTotalsInsert"_s, u"MoneyTable"_s, u"INSERT"_s, {}, grouped(changed(u"NewRows"_s, {}))},
+        {u"MoneyTotalsDelete"_s, u"MoneyTable"_s, u"DELETE"_s, {}, grouped(changed(u"OldRows"_s, u"-"_s))},
+        {u"MoneyTotalsUpdate"_s,
+         u"MoneyTable"_s,
+         u"UPDATE"_s,
+         {},
+         grouped(changed(u"NewRows"_s, {}) + u" UNION ALL "_s + changed(u"OldRows"_s, u"-"_s))},
+    };
     QStringList statements;
-    for (const Dialect::Trigger& t : triggers)
-        statements << d.DropTrigger(t.name, t.table);
+    for (const QList<Dialect::Trigger>& kind : {triggers, perStatement})
+        for (const Dialect::Trigger& t : kind)
+            statements << d.DropTrigger(t.name, t.table);
     if (!keep) {
         for (const QString& sql : statements)
             if (!db.Query(sql, {})) return false;
         return true;
     }
-    for (const Dialect::Trigger& t : triggers)
+    for (const Dialect::Trigger& t : triggers) {
+        if (d.HasStatementTriggers() && t.table == u"MoneyTable"_s) continue;
         statements << d.CreateTrigger(t);
+    }
+    if (d.HasStatementTriggers())
+        for (const Dialect::Trigger& t : perStatement)
+            statements << d.CreateStatementTrigger(t);
     statements
         << u"DELETE FROM AccountMonth"_s
         << u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, Sum(%2) "
@@ -184,7 +217,9 @@ const std::vector<MigrationStep>& MigrationSteps() {
                      !Run(db, u"ALTER TABLE %1 ADD COLUMN RowChangedAt {text} NOT NULL DEFAULT ''"_s.arg(t)))
                      return false;
              }
-             return true;
+             // The vouchers' totals kept once per statement where the engine can (the first
+             // count again, on the server only: the file's triggers are unchanged).
+             return db.SqlDialect().HasStatementTriggers() ? KeepTotals(db) : true;
          }},
     };
     return steps;

@@ -358,6 +358,19 @@ public:
                 u"CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_Run()"_s.arg(
                     t.name, t.event, t.table)};
     }
+    bool HasStatementTriggers() const override { return true; }
+    QStringList CreateStatementTrigger(const Trigger& t) const override {
+        // The rows the statement changed, as tables (a trigger with transition tables may not
+        // name columns: an update of any column runs it).
+        const QString rows = t.event == u"INSERT"_s   ? u"NEW TABLE AS NewRows"_s
+                             : t.event == u"DELETE"_s ? u"OLD TABLE AS OldRows"_s
+                                                      : u"OLD TABLE AS OldRows NEW TABLE AS NewRows"_s;
+        return {
+            u"CREATE OR REPLACE FUNCTION %1_Run() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2; "
+            "RETURN NULL; END $$"_s.arg(t.name, t.body.join(u"; "_s)),
+            u"CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %1_Run()"_s
+                .arg(t.name, t.event, t.table, rows)};
+    }
     QString DropTrigger(const QString& name, const QString& table) const override {
         return u"DROP TRIGGER IF EXISTS %1 ON %2"_s.arg(name, table);
     }
