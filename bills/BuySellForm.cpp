@@ -346,20 +346,6 @@ bool TFormBuySell::Refused(const BillOutcome& outcome) {
     return true;
 }
 
-bool TFormBuySell::MayOverwrite(const Outcome& stale) {
-    // What the other PC stored, against what this window read.
-    const Result<BillRecord> now = LoadBill(Db(), CurrentBill);
-    if (!now) {
-        ShowOutcome(this, now.kind == Outcome::Missing ? Outcome(now) : stale);
-        return false;
-    }
-    if (!AskOverwrite(this, stale, BillChanges(m_record, now.value)))
-        return false; // the typed fields stay, and so does the version shown
-    m_record = now.value;
-    m_version = now.value.stamp.version;
-    return true;
-}
-
 std::optional<qint64> TFormBuySell::StoredAhead() const {
     if (CurrentBill == 1) return std::nullopt;
     return CurrentBill;
@@ -389,7 +375,11 @@ bool TFormBuySell::StoreBill() {
 
     BillOutcome changed = ChangeBill(Db(), CurrentBill, in, m_version);
     if (changed.kind == Outcome::Stale) {
-        if (!MayOverwrite(changed)) return false;
+        const qint64 bill = CurrentBill;
+        if (!OverwriteAfterAsking(
+                this, changed, m_record, [bill] { return LoadBill(Db(), bill); }, BillChanges))
+            return false;
+        m_version = m_record.stamp.version;
         changed = ChangeBill(Db(), CurrentBill, in, m_version);
     }
     if (Refused(changed)) return false;

@@ -132,10 +132,6 @@ private:
     // The version of the stored bill shown: its change and delete name it. The bill as read.
     qint64 m_version = 0;
     BillRecord m_record;
-    // Another changed the bill since it was read (stale says who and when): shows what changed
-    // and asks whether the typed fields go over it; yes takes the fresh version to store on. No
-    // (or the bill gone or unreadable, which is said) keeps the typed fields unstored.
-    bool MayOverwrite(const Outcome& stale);
     QDate m_shownDate;
     QDate m_confirmedDate;
 

@@ -157,14 +157,11 @@ void TFormCustomer2::BitBtn1Click() {
     if (stored.kind == Outcome::Stale) {
         // Another PC changed the customer since it was read: what changed, and whether the
         // typed fields go over it. No keeps them here, unstored.
-        const Result<CustomerRecord> now = LoadCustomer(Db(), EditIndex);
-        if (!now) {
-            ShowOutcome(this, now.kind == Outcome::Missing ? Outcome(now) : Outcome(stored));
+        const qint64 customer = EditIndex;
+        if (!OverwriteAfterAsking(
+                this, stored, m_record, [customer] { return LoadCustomer(Db(), customer); }, CustomerChanges))
             return;
-        }
-        if (!AskOverwrite(this, stored, CustomerChanges(m_record, now.value))) return;
-        m_record = now.value;
-        m_version = now.value.stamp.version;
+        m_version = m_record.stamp.version;
         stored = ChangeCustomer(Db(), EditIndex, in, m_version, CurrentUser);
     }
     if (!stored) {

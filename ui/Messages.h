@@ -18,6 +18,23 @@ void ShowOutcome(QWidget* parent, const Outcome& outcome);
 // changed (changes, one line each) and asks whether the window's fields go over it. Default No.
 bool AskOverwrite(QWidget* parent, const Outcome& stale, QStringList changes);
 
+// After a store refused as stale: reads the record again (load), shows what another changed
+// since the window read it (changes of the record as read and as it is now) and asks whether the
+// window's fields go over it. Yes: read becomes the fresh record, whose version the next store
+// names. No, or the record gone or unreadable (which is said): read stays, nothing is stored.
+template <typename Record, typename Load, typename Changes>
+bool OverwriteAfterAsking(QWidget* parent, const Outcome& stale, Record& read, const Load& load,
+                          const Changes& changes) {
+    const Result<Record> now = load();
+    if (!now) {
+        ShowOutcome(parent, now.kind == Outcome::Missing ? Outcome(now) : stale);
+        return false;
+    }
+    if (!AskOverwrite(parent, stale, changes(read, now.value))) return false;
+    read = now.value;
+    return true;
+}
+
 // A success message with what the operation added on a line of its own (none: the message).
 QString WithNote(const QString& message, const QString& note);
 

@@ -305,27 +305,17 @@ bool TFormGetPay::StoreVoucher() {
     if (!AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, QString())) return false;
     VoucherOutcome changed = ChangeVoucher(Db(), CurrentVoucher, in, m_version);
     if (changed.kind == Outcome::Stale) {
-        if (!MayOverwrite(changed)) return false;
+        const qint64 voucher = CurrentVoucher;
+        if (!OverwriteAfterAsking(
+                this, changed, m_record, [voucher] { return LoadVoucher(Db(), voucher); }, VoucherChanges))
+            return false;
+        m_version = m_record.stamp.version;
         changed = ChangeVoucher(Db(), CurrentVoucher, in, m_version);
     }
     if (Refused(changed)) return false;
     ++m_version;
     TheUi().Message(this, u"记录修改成功"_s);
     m_shownFields = FieldTexts();
-    return true;
-}
-
-bool TFormGetPay::MayOverwrite(const Outcome& stale) {
-    // What the other PC stored, against what this window read.
-    const Result<VoucherRecord> now = LoadVoucher(Db(), CurrentVoucher);
-    if (!now) {
-        ShowOutcome(this, now.kind == Outcome::Missing ? Outcome(now) : stale);
-        return false;
-    }
-    if (!AskOverwrite(this, stale, VoucherChanges(m_record, now.value)))
-        return false; // the typed fields stay, and so does the version shown
-    m_record = now.value;
-    m_version = now.value.stamp.version;
     return true;
 }
 

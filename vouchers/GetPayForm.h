@@ -109,10 +109,6 @@ private:
     // The version of the stored voucher shown: its change and delete name it. The voucher as read.
     qint64 m_version = 0;
     VoucherRecord m_record;
-    // Another changed the voucher since it was read (stale says who and when): shows what
-    // changed and asks whether the typed fields go over it; yes takes the fresh version to store
-    // on. No (or the voucher gone or unreadable, which is said) keeps the typed fields unstored.
-    bool MayOverwrite(const Outcome& stale);
     QDate m_shownDate;
     QDate m_confirmedDate;
 
