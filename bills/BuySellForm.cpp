@@ -490,9 +490,10 @@ void TFormBuySell::Button3Click() {
     if (Button3->isHidden()) return;
     const qint64 voucher = DBGridEh1->CurrentInteger(u"MoneyIndex"_s);
     if (voucher <= 0) return;
+    const qint64 version = DBGridEh1->CurrentInteger(u"RowVersion"_s);
     if (ConfirmAndDelete(
             this, [voucher] { return FindVoucherToDelete(Db(), voucher); },
-            [voucher] { return DeleteVoucher(Db(), voucher, std::nullopt); }))
+            [voucher, version] { return DeleteVoucher(Db(), voucher, version); }))
         LoadLinkedVouchers();
 }
 

@@ -222,9 +222,11 @@ Result<int> VouchersGoingWithBill(Database& db, qint64 bill) {
 }
 
 QString LinkedVouchersStatement(qint64 bill) {
-    return u"Select MoneyIndex,MoneyCreateTime,MoneySerial,AccountName,MoneyIn,MoneyOut,MoneySum "
-           "From Account,MoneyTable Where (AccountIndex = MoneyAccount) And (MoneyBill = %1) Order By MoneyIndex"_s
-               .arg(bill);
+    // The voucher's version too: a delete from the list names the version the list showed.
+    return u"Select MoneyIndex,MoneyCreateTime,MoneySerial,AccountName,MoneyIn,MoneyOut,MoneySum,"
+           "MoneyTable.RowVersion As RowVersion From Account,MoneyTable Where (AccountIndex = MoneyAccount) "
+           "And "
+           "(MoneyBill = %1) Order By MoneyIndex"_s.arg(bill);
 }
 
 Result<ResultSet> LinkedVouchers(Database& db, qint64 bill) {

@@ -581,6 +581,15 @@ TEST_F(BillEditorTest, LinkedVouchersAreChangedAndDeletedFromTheList) {
     EXPECT_EQ(grid->RowCount(), 1);
     EXPECT_EQ(grid->FooterText(u"MoneyCreateTime"_s), u"1条"_s);
 
+    // Changed by another PC since the list was read: refused with who and when; it stays.
+    Sql(u"UPDATE MoneyTable SET RowVersion = RowVersion + 1, RowChangedBy = '王会计', RowChangedAt = "
+        "'2024-03-15 10:30' WHERE MoneyIndex = ?"_s,
+        {expense});
+    ui.ExpectYesNo(u"确实要删除该记录吗？"_s, u"删除警告"_s, true);
+    ui.ExpectMessage(u"该记录已被王会计于2024-03-15 10:30修改，请重新打开后再修改"_s);
+    FormBuySell->Button3->click();
+    EXPECT_EQ(VouchersOf(b), 1);
+
     // Gone meanwhile: the message, nothing else.
     Sql(u"DELETE FROM MoneyTable WHERE MoneyIndex = ?"_s, {expense});
     ui.ExpectMessage(u"找不到要删除的记录"_s);
