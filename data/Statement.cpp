@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 namespace tev {
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql)
-    : m_db(&db), m_dialect(&db.SqlDialect()), m_sql(sql) {
+    : m_db(&db), m_dialect(&db.SqlDialect()), m_sql(sql),
+      // The table whose changes the other PCs hear of, read from the text once, not per row.
+      m_written(db.SqlDialect().ChangeChannel().isEmpty() ? QString() : WrittenTable(sql)) {
     Prepare();
 }
 
@@ -61,7 +63,7 @@ qint64 PreparedStatement::Run(const QVariantList& values) {
     else
         key = m_query->lastInsertId().toLongLong();
     // Its answer read: a notice to the other PCs may follow on the connection.
-    if (const QString table = WrittenTable(m_sql); !table.isEmpty()) m_db->NoteChange(table);
+    if (!m_written.isEmpty()) m_db->NoteChange(m_written);
     return key;
 }
 

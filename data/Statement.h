@@ -39,6 +39,7 @@ private:
     Database* m_db;
     const Dialect* m_dialect;
     QString m_sql;
+    QString m_written; // the table it changes that the other PCs hear of; empty when none
     std::unique_ptr<QSqlQuery> m_query;
     quint64 m_connection = 0; // the connection it is prepared on
     QString m_error;
