@@ -1,6 +1,7 @@
 #include "domain/Options.h"
 
 #include "data/Database.h"
+#include "domain/Lists.h"
 
 #include <vector>
 
@@ -8,7 +9,16 @@ using namespace Qt::StringLiterals;
 
 namespace tev {
 
-Result<std::optional<qint64>> FindOption(Database& db, OptionList list, const QString& text) {
+Result<std::vector<OptionEntry>> OptionEntries(Database& db, OptionList list) {
+    ResultSet rs;
+    if (!db.Select(OptionListStatement(list), rs)) return Outcome::Fail(u"LoadCombo失败"_s, db);
+    std::vector<OptionEntry> entries;
+    for (rs.First(); !rs.Eof(); rs.Next())
+        entries.push_back({rs.AsString(u"ParameterValue"_s), {rs.AsInteger(u"ParameterIndex"_s), StampOf(rs)}});
+    return entries;
+}
+
+Result<std::optional<OptionRow>> FindOption(Database& db, OptionList list, const QString& text) {
     const int type = int(list);
     ResultSet rs;
     // The text goes in quoted, so an option with a quote is looked up like any other.
@@ -17,9 +27,9 @@ Result<std::optional<qint64>> FindOption(Database& db, OptionList list, const QS
                 .arg(SqlText(text)),
             rs))
         return Outcome::Fail(u"读入帐款参数失败"_s, db);
-    if (rs.IsEmpty()) return std::optional<qint64>();
+    if (rs.IsEmpty()) return std::optional<OptionRow>();
     rs.First();
-    return std::optional<qint64>(rs.AsInteger(u"ParameterIndex"_s));
+    return std::optional<OptionRow>(OptionRow{rs.AsInteger(u"ParameterIndex"_s), StampOf(rs)});
 }
 
 Outcome AddOption(Database& db, OptionList list, const QString& text) {
@@ -28,17 +38,21 @@ Outcome AddOption(Database& db, OptionList list, const QString& text) {
     return Outcome::Ok();
 }
 
-Outcome ChangeOption(Database& db, qint64 key, const QString& text) {
-    const int rows = db.Update(u"Parameter"_s, {{u"ParameterValue"_s, text}}, u"ParameterIndex = ?"_s, {key});
+Outcome ChangeOption(Database& db, qint64 key, const QString& text, std::optional<qint64> version,
+                     const QString& who) {
+    const FieldValues values{{u"ParameterValue"_s, text}};
+    const int rows = version ? UpdateStamped(db, u"Parameter"_s, u"ParameterIndex"_s, key, values, who, *version)
+                             : db.Update(u"Parameter"_s, values, u"ParameterIndex = ?"_s, {key});
     if (rows < 0) return Outcome::Fail(u"数据保存失败"_s, db);
-    if (rows == 0) return Outcome::Gone(u"该参数已经被删除"_s);
+    if (rows == 0) return ChangedMeanwhile(db, u"Parameter"_s, u"ParameterIndex"_s, key, u"该参数已经被删除"_s);
     return Outcome::Ok();
 }
 
-Outcome DeleteOption(Database& db, qint64 key) {
-    const int rows = db.Delete(u"Parameter"_s, u"ParameterIndex = ?"_s, {key});
+Outcome DeleteOption(Database& db, qint64 key, std::optional<qint64> version) {
+    const int rows = version ? DeleteStamped(db, u"Parameter"_s, u"ParameterIndex"_s, key, *version)
+                             : db.Delete(u"Parameter"_s, u"ParameterIndex = ?"_s, {key});
     if (rows < 0) return Outcome::Fail(u"数据删除失败"_s, db);
-    if (rows == 0) return Outcome::Gone(u"该记录已不存在"_s);
+    if (rows == 0) return ChangedMeanwhile(db, u"Parameter"_s, u"ParameterIndex"_s, key, u"该记录已不存在"_s);
     return Outcome::Ok();
 }
 

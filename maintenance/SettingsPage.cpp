@@ -257,14 +257,20 @@ void SettingsContent::Button11Click() {
 void SettingsContent::LoadList(OptionList type) {
     QListWidget* list = List(type);
     list->clear();
-    Result<QStringList> options = OptionTexts(Db(), type);
+    Result<std::vector<OptionEntry>> options = OptionEntries(Db(), type);
     if (!options) {
         options.message = Texts(type).loadFailure; // the list's own words
         ShowOutcome(nullptr, options);
         return;
     }
-    if (options.value.isEmpty()) return;
-    list->addItems(options.value);
+    if (options.value.empty()) return;
+    // Each line keeps the key and version it showed: a change or delete names them, so an
+    // option another PC changed meanwhile is refused rather than changed blind.
+    for (const OptionEntry& option : options.value) {
+        auto* item = new QListWidgetItem(option.text, list);
+        item->setData(Qt::UserRole, option.row.key);
+        item->setData(Qt::UserRole + 1, option.row.stamp.version);
+    }
     list->setCurrentRow(list->count() - 1);
 }
 
@@ -292,17 +298,17 @@ bool SettingsContent::AskOption(const QString& prompt, QString& text) {
 }
 
 bool SettingsContent::FindOption(OptionList type, const QString& text, bool& found, qint64* key) {
-    const Result<std::optional<qint64>> option = tev::FindOption(Db(), type, text);
+    const Result<std::optional<OptionRow>> option = tev::FindOption(Db(), type, text);
     if (!option) {
         ShowOutcome(nullptr, option);
         return false;
     }
     found = option.value.has_value();
-    if (found && key) *key = *option.value;
+    if (found && key) *key = option.value->key;
     return true;
 }
 
-bool SettingsContent::SelectedText(OptionList type, const QString& noSelection, QString& text) {
+bool SettingsContent::SelectedText(OptionList type, const QString& noSelection, QString& text, OptionRow* row) {
     QListWidget* list = List(type);
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) {
@@ -312,6 +318,10 @@ bool SettingsContent::SelectedText(OptionList type, const QString& noSelection, 
         return false;
     }
     text = item->text();
+    if (row) {
+        row->key = item->data(Qt::UserRole).toLongLong();
+        row->stamp.version = item->data(Qt::UserRole + 1).toLongLong();
+    }
     return true;
 }
 
@@ -339,7 +349,8 @@ void SettingsContent::AddOption(OptionList type) {
 void SettingsContent::ChangeOption(OptionList type) {
     const OptionMessages& t = Texts(type);
     QString oldText;
-    if (!SelectedText(type, t.noSelectionChange, oldText)) return;
+    OptionRow shown;
+    if (!SelectedText(type, t.noSelectionChange, oldText, &shown)) return;
     QString text = oldText;
     if (!AskOption(t.changePrompt, text)) return;
     if (text.isEmpty()) {
@@ -353,11 +364,10 @@ void SettingsContent::ChangeOption(OptionList type) {
         TheUi().Message(TheShell().Window(), t.duplicate);
         return;
     }
-    qint64 key = -1;
-    if (!FindOption(type, oldText, found, &key)) return;
-    const Outcome changed = found ? tev::ChangeOption(Db(), key, text) : Outcome::Gone(u"该参数已经被删除"_s);
+    const Outcome changed = tev::ChangeOption(Db(), shown.key, text, shown.stamp.version, CurrentUser);
     if (!changed) {
         ShowOutcome(TheShell().Window(), changed);
+        if (changed.kind == Outcome::Stale) LoadList(type); // show what is there now
         return;
     }
     LoadList(type);
@@ -365,10 +375,10 @@ void SettingsContent::ChangeOption(OptionList type) {
 
 void SettingsContent::DeleteOption(OptionList type) {
     QString text;
-    if (!SelectedText(type, Texts(type).noSelectionDelete, text)) return;
+    OptionRow shown;
+    if (!SelectedText(type, Texts(type).noSelectionDelete, text, &shown)) return;
     bool found = false;
-    qint64 key = -1;
-    if (!FindOption(type, text, found, &key)) return;
+    if (!FindOption(type, text, found)) return;
     if (!found) {
         TheUi().Message(TheShell().Window(), u"该记录已不存在"_s);
         return;
@@ -383,8 +393,9 @@ void SettingsContent::DeleteOption(OptionList type) {
     if (users.value > 0)
         question = u"有%1张单据使用“%2”，删除后这些单据保留原值。\n"_s.arg(users.value).arg(text) + question;
     if (!TheUi().AskYesNo(TheShell().Window(), question, u"删除警告"_s, DefaultAnswer::Yes)) return;
-    if (const Outcome deleted = tev::DeleteOption(Db(), key); !deleted) {
+    if (const Outcome deleted = tev::DeleteOption(Db(), shown.key, shown.stamp.version); !deleted) {
         ShowOutcome(TheShell().Window(), deleted);
+        if (deleted.kind == Outcome::Stale) LoadList(type);
         return;
     }
     LoadList(type);

@@ -3,6 +3,7 @@
 // modification password, and the four option lists of the bill and voucher editors.
 
 #include "domain/Kinds.h"
+#include "domain/Options.h"
 
 #include <QObject>
 #include <QPointer>
@@ -89,7 +90,7 @@ private:
     bool AskOption(const QString& prompt, QString& text);
     // Whether an option of this text exists in the type's list; false with a message on failure.
     bool FindOption(OptionList type, const QString& text, bool& found, qint64* key = nullptr);
-    bool SelectedText(OptionList type, const QString& noSelection, QString& text);
+    bool SelectedText(OptionList type, const QString& noSelection, QString& text, OptionRow* row = nullptr);
 
     QPointer<QWidget> m_focused;
 };

@@ -324,6 +324,44 @@ TEST_F(SettingsPageTest, ChangingAnOption) {
     EXPECT_TRUE(Items(3).contains(u"转帐"_s));
 }
 
+// Another PC changed the option while this page showed it: neither a change nor a delete
+// goes through blind; the page says who changed it and shows the list as it is now.
+TEST_F(SettingsPageTest, AnOptionChangedElsewhereIsNeitherChangedNorDeleted) {
+    page->LoadTokenList();
+    const auto changeElsewhere = [this](const QString& from, const QString& to) {
+        Sql(u"UPDATE Parameter SET ParameterValue = ?, RowVersion = RowVersion + 1, RowChangedBy = '李四', "
+            u"RowChangedAt = '2026-12-13 09:30:00' WHERE ParameterValue = ?"_s,
+            {to, from});
+    };
+    const QString stale = u"该记录已被李四于2026-12-13 09:30:00修改，请重新打开后再修改"_s;
+
+    Select(3, u"现金"_s);
+    ui.ExpectModal<TFormAsk>(u"FormAsk"_s, [&](TFormAsk* a) {
+        changeElsewhere(u"现金"_s, u"现金支付"_s);
+        a->Edit1->setText(u"现款"_s);
+        a->BitBtn1->click();
+    });
+    ui.ExpectMessage(stale);
+    page->Button8->click();
+    EXPECT_EQ(Stored(3), Sorted({u"现金支付"_s, u"转帐"_s, u"支票"_s}));
+    EXPECT_EQ(Listed(3), Stored(3));
+
+    // Changed elsewhere (away and back to the same text) after the page showed it: the delete
+    // is refused too.
+    Select(3, u"现金支付"_s);
+    changeElsewhere(u"现金支付"_s, u"现金支付"_s);
+    ui.ExpectYesNo(u"确实要删除该参数吗？"_s, u"删除警告"_s, true);
+    ui.ExpectMessage(stale);
+    page->Button9->click();
+    EXPECT_EQ(Stored(3), Sorted({u"现金支付"_s, u"转帐"_s, u"支票"_s}));
+
+    // Read afresh, it goes through.
+    Select(3, u"现金支付"_s);
+    ui.ExpectYesNo(u"确实要删除该参数吗？"_s, u"删除警告"_s, true);
+    page->Button9->click();
+    EXPECT_EQ(Stored(3), Sorted({u"转帐"_s, u"支票"_s}));
+}
+
 TEST_F(SettingsPageTest, DeletingAnOptionAsksFirst) {
     page->LoadReasonList();
     page->ListBox1->clearSelection();
