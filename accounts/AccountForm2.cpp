@@ -45,12 +45,16 @@ TFormAccount2::TFormAccount2(QWidget* parent) : TForm(parent) {
     SpeedButton2->setGeometry(196, 96, 84, 28);
     SpeedButton2->setAutoDefault(false);
 
+    // Between the amount and the buttons: told when another PC changes the account meanwhile.
+    ChangedElsewhereLine()->setGeometry(100, 77, 190, 18);
+
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormAccount2::ActionYesExecute);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm::Cancel);
 }
 
 void TFormAccount2::FormShow() {
     Edit1->clear();
+    WatchRecord(u"Account"_s, 0);
     if (!EditName.isEmpty()) {
         setWindowTitle(u"修改帐户"_s);
         Edit1->setText(EditName);
@@ -66,6 +70,7 @@ void TFormAccount2::FormShow() {
             Edit1->setText(account.value->name);
             Edit2->setText(FormatAmount(account.value->base));
             EditVersion = account.value->stamp.version;
+            WatchRecord(u"Account"_s, account.value->index);
         }
     } else {
         setWindowTitle(u"新增帐户"_s);

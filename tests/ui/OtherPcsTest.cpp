@@ -5,6 +5,7 @@
 #include "tests/ui/CustomerFixture.h"
 #include "tests/ui/DocumentFixture.h"
 
+#include "accounts/AccountForm2.h"
 #include "bills/BuySellForm.h"
 #include "cards/CardPage.h"
 #include "customers/CustomerForm2.h"
@@ -133,6 +134,12 @@ TEST_F(OtherPcsEditorsTest, AnEditorSaysSoWhenAnotherPcChangedItsRecord) {
              return FormCustomer2->RunFormShow();
          },
          u"Customer"_s, u"CustomerIndex"_s, customer},
+        {"account", FormAccount2,
+         [&] {
+             FormAccount2->EditName = u"工商银行"_s;
+             return FormAccount2->RunFormShow();
+         },
+         u"Account"_s, u"AccountIndex"_s, account},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.editor);
@@ -148,9 +155,10 @@ TEST_F(OtherPcsEditorsTest, AnEditorSaysSoWhenAnotherPcChangedItsRecord) {
         EXPECT_TRUE(line->isHidden());
         // Its own record is.
         ASSERT_EQ(pc.db.Update(c.table,
-                               {{c.table == u"Customer"_s ? u"CustomerRemark"_s
-                                 : c.table == u"Bill"_s   ? u"BillRemark"_s
-                                                          : u"MoneyRemark"_s,
+                               {{c.table == u"Customer"_s  ? u"CustomerRemark"_s
+                                 : c.table == u"Bill"_s    ? u"BillRemark"_s
+                                 : c.table == u"Account"_s ? u"AccountMan"_s
+                                                           : u"MoneyRemark"_s,
                                  u"另一台电脑"_s}},
                                c.key + u" = ?"_s, {c.record}),
                   1);
