@@ -4,12 +4,16 @@
 // It prints "ready" once the database is open, then works until it is stopped from outside.
 //   tevrano-fault-worker race DB COUNT
 // stores COUNT bills with their vouchers as one of several PCs on a server would, and ends.
+//   tevrano-fault-worker print DB WORKING ROUNDS
+// prints the monthly customer report of the month of WORKING (yyyy-MM-dd) ROUNDS times, as a
+// PC printing while others print other months, and says what it printed.
 // DB is a file's path or a server's connection string ("host=… dbname=… user=…").
 
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Migrate.h"
+#include "data/Query.h"
 #include "data/Statement.h"
 #include "domain/Accounts.h"
 #include "domain/Bills.h"
@@ -246,6 +250,34 @@ int Race(Database& db, int count) {
     }
 }
 
+// The monthly customer report printed again and again: the rows the preview reads, each round
+// compared with the first. Prints "rounds N differed D" and the first round's rows.
+int Print(Database& db, QDate working, int rounds) {
+    QStringList first;
+    int differed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const Result<QList<CustomerMonthLine>> lines = CustomerMonthFigures(db, {{}, {}, 0, 0}, working);
+        if (!lines) Fail("figures", db);
+        if (!StoreMonthReport(db, CustomerMonthRows(lines.value, working))) Fail("pool", db);
+        QThread::msleep(round % 3 * 25); // the preview opens a moment after the pool is written
+        Query rows, period, title;
+        if (!OpenMonthReport(db, rows, period, title)) Fail("preview", db);
+        QStringList printed;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            QStringList cells;
+            for (int c = 1; c <= 6; ++c)
+                cells << rows.AsString(u"ReportGrid%1"_s.arg(c));
+            printed << cells.join(u" | "_s);
+        }
+        if (round == 0) first = printed;
+        else if (printed != first) ++differed;
+    }
+    std::printf("rounds %d differed %d\n", rounds, differed);
+    for (const QString& line : first)
+        std::printf("row %s\n", qUtf8Printable(line));
+    return 0;
+}
+
 // Vouchers inserted in transactions that also count them in a row of their own.
 [[noreturn]] void Counter(Database& db) {
     for (int i = 0;; ++i) {
@@ -274,6 +306,8 @@ int main(int argc, char** argv) {
     Database db(path.startsWith(u"host="_s) ? PostgresDialect() : SqliteDialect());
     if (!db.Open(path)) Fail("open", db);
     if (mode == u"race"_s) return Race(db, arg.toInt());
+    if (mode == u"print"_s)
+        return Print(db, QDate::fromString(arg, Qt::ISODate), argc > 4 ? QString::fromUtf8(argv[4]).toInt() : 1);
     if (mode == u"upgrade"_s) {
         Ready();
         QString error;

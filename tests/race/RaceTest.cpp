@@ -2,13 +2,16 @@
 // the editors do, change and delete some, all at the same time. No number is stored twice, every
 // store either landed whole or was refused in words, and every total the engine keeps equals a
 // plain recomputation. A PC switched off in the middle of its stores (killed) leaves nothing
-// half-written and no lock behind. The figures are printed.
+// half-written and no lock behind. Two PCs printing different months at once each print their
+// own month. The figures are printed.
 
 #include "tests/support/TestEngine.h"
 
 #include "data/Database.h"
 #include "data/Move.h"
+#include "data/Query.h"
 #include "domain/Bills.h"
+#include "domain/MonthReports.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -151,6 +154,66 @@ TEST_F(RaceTest, APcKilledMidStoreLeavesNothingHalfWrittenAndNoLockBehind) {
               << waits[waits.size() / 2] << " ms, longest " << waits.back() << " ms; bills "
               << Int(u"SELECT COUNT(*) FROM Bill WHERE BillIndex > 1"_s) << ", vouchers "
               << Int(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyIndex > 1"_s) << std::endl;
+}
+
+// Two PCs print the monthly customer report of different months over and over at the same
+// time: every round of each prints exactly what one PC alone prints for its month.
+TEST_F(RaceTest, TwoPcsPrintingDifferentMonthsAtOnceEachPrintTheirOwn) {
+    ASSERT_TRUE(db.Transaction([&] {
+        for (int i = 0; i < 300; ++i) {
+            const QString name = u"客户%1"_s.arg(i, 3, 10, QChar(u'0'));
+            if (!db.Query(u"INSERT INTO Customer (CustomerName, CustomerOwe, CustomerMan) VALUES (?, ?, '')"_s,
+                          {name, (i % 7) * 100.25}))
+                return false;
+            for (const auto& [sum, day] : {std::pair{500 + i * 0.37, QDate(2024, 5, 10)},
+                                           std::pair{120.05 * (i % 9), QDate(2024, 4, 30)},
+                                           std::pair{-88.8, QDate(2024, 4, 2 + i % 28)}})
+                if (!db.Query(u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime) VALUES (?, ?, ?, ?)"_s,
+                              {sum >= 0 ? u"销售开单"_s : u"采购开单"_s, name, sum, day.toString(Qt::ISODate)}))
+                    return false;
+        }
+        return true;
+    })) << db.LastError().toStdString();
+    const QDate months[] = {QDate(2024, 5, 31), QDate(2024, 4, 30)};
+    // What one PC alone prints for each month.
+    QStringList alone[2];
+    for (int m = 0; m < 2; ++m) {
+        const Result<QList<CustomerMonthLine>> lines = CustomerMonthFigures(db, {{}, {}, 0, 0}, months[m]);
+        ASSERT_TRUE(lines);
+        ASSERT_TRUE(StoreMonthReport(db, CustomerMonthRows(lines.value, months[m])));
+        Query rows, period, title;
+        ASSERT_TRUE(OpenMonthReport(db, rows, period, title));
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            QStringList cells;
+            for (int c = 1; c <= 6; ++c)
+                cells << rows.AsString(u"ReportGrid%1"_s.arg(c));
+            alone[m] << cells.join(u" | "_s);
+        }
+        ASSERT_EQ(alone[m].size(), 301);
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    constexpr int kRounds = 40;
+    std::vector<std::unique_ptr<QProcess>> pcs;
+    for (const QDate& month : months) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(TEV_BIN_DIR "/tevrano-fault-worker"),
+                 {u"print"_s, fresh.Target(), month.toString(Qt::ISODate), QString::number(kRounds)});
+        pcs.push_back(std::move(p));
+    }
+    for (int m = 0; m < 2; ++m) {
+        QProcess& p = *pcs[m];
+        ASSERT_TRUE(p.waitForFinished(300000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        ASSERT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains(u"rounds %1 differed 0\n"_s.arg(kRounds))) << out.toStdString();
+        QStringList printed;
+        for (const QString& line : out.split(u'\n'))
+            if (line.startsWith(u"row "_s)) printed << line.mid(4);
+        EXPECT_EQ(printed, alone[m]) << months[m].toString(Qt::ISODate).toStdString();
+        std::cout << "printing " << months[m].toString(u"yyyy-MM"_s).toStdString() << " alongside the other month: "
+                  << kRounds << " rounds of " << printed.size() << " rows, each its own month's\n";
+    }
 }
 
 } // namespace
