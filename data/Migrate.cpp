@@ -25,7 +25,9 @@ bool Run(Database& db, const QString& sql) {
 // The triggers that keep the accounts' monthly totals and the bills' received amounts, and
 // their first count (keep), or only their removal. A voucher counts AmountUnits of its amount;
 // a bill's cents are its units rounded by UnitsToCents.
-static bool KeptTotals(Database& db, bool keep) {
+enum class Totals { Stop, Keep, RenewStatementTriggers };
+static bool KeptTotals(Database& db, Totals what) {
+    const bool keep = what != Totals::Stop;
     const Dialect& d = db.SqlDialect();
     const auto units = [&d](const QString& row) {
         return u"coalesce(%1, 0)"_s.arg(d.AmountUnits(row + u".MoneySum"_s));
@@ -106,8 +108,12 @@ static bool KeptTotals(Database& db, bool keep) {
     };
     const auto grouped = [&](const QString& rows) {
         return QStringList{
+            // A month whose units did not change is not written: an update of other columns
+            // (a salesman's hand-over of a hundred thousand vouchers) then locks no month row
+            // that other PCs' vouchers add to.
             u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, Sum(Units) "
-            "FROM (%2) AS Changed WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY 1, 2 "_s
+            "FROM (%2) AS Changed WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY 1, 2 "
+            "HAVING Sum(Units) <> 0 "_s
                     .arg(month(u"Changed"_s), rows) +
                 addMonth,
             u"UPDATE Bill SET %1 FROM (SELECT MoneyBill, Sum(Units) AS Units FROM (%2) AS Changed GROUP BY "
@@ -124,6 +130,15 @@ static bool KeptTotals(Database& db, bool keep) {
          grouped(changed(u"NewRows"_s, {}) + u" UNION ALL "_s + changed(u"OldRows"_s, u"-"_s))},
     };
     QStringList statements;
+    if (what == Totals::RenewStatementTriggers) {
+        // The per-statement triggers written again, the totals they keep left as they are.
+        if (!d.HasStatementTriggers()) return true;
+        for (const Dialect::Trigger& t : perStatement)
+            statements << d.DropTrigger(t.name, t.table) << d.CreateStatementTrigger(t);
+        for (const QString& sql : statements)
+            if (!db.Query(sql, {})) return false;
+        return true;
+    }
     for (const QList<Dialect::Trigger>& kind : {triggers, perStatement})
         for (const Dialect::Trigger& t : kind)
             statements << d.DropTrigger(t.name, t.table);
@@ -152,11 +167,11 @@ static bool KeptTotals(Database& db, bool keep) {
 }
 
 bool KeepTotals(Database& db) {
-    return KeptTotals(db, true);
+    return KeptTotals(db, Totals::Keep);
 }
 
 bool StopKeepingTotals(Database& db) {
-    return KeptTotals(db, false);
+    return KeptTotals(db, Totals::Stop);
 }
 
 const std::vector<MigrationStep>& MigrationSteps() {
@@ -221,6 +236,9 @@ const std::vector<MigrationStep>& MigrationSteps() {
              // count again, on the server only: the file's triggers are unchanged).
              return db.SqlDialect().HasStatementTriggers() ? KeepTotals(db) : true;
          }},
+        // On the server, a voucher change that leaves a month's units as they were writes no
+        // row of that month (nothing changes on a file).
+        {6, u"合计触发器更新"_s, [](Database& db) { return KeptTotals(db, Totals::RenewStatementTriggers); }},
     };
     return steps;
 }

@@ -6,6 +6,8 @@
 #include "domain/Access.h"
 #include "domain/Users.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -266,6 +268,33 @@ TEST_F(UsersTest, HandOverFailingPartWayLeavesEveryTableAsItWas) {
     const Result<HandOverCounts> handed = HandOver(db, u"张三"_s, u"李四"_s);
     EXPECT_EQ(handed.kind, Outcome::Failed);
     EXPECT_EQ(Everything(), before);
+}
+
+// While one PC hands a salesman's vouchers over, another PC's voucher in the same account and
+// month is stored at once: the hand-over changes no month's total, so it locks none.
+TEST_F(UsersTest, AHandOverUnderWayKeepsNoOtherPcsVoucherWaiting) {
+    TEV_SKIP_ON_FILE("one program at a time uses a file");
+    AddSalesman(u"张三"_s);
+    AddRecordsOf(u"张三"_s, u"王五"_s);
+    Database other(tevtest::TestDialect());
+    ASSERT_TRUE(other.Open(Path())) << other.LastError().toStdString();
+    db.SetBusyTimeout(1000);
+    QElapsedTimer waited;
+    ASSERT_TRUE(other.Transaction([&] {
+        const Result<HandOverCounts> handed = HandOver(other, u"张三"_s, u"李四"_s);
+        EXPECT_TRUE(handed) << handed.message.toStdString();
+        EXPECT_EQ(handed.value.vouchers, 2);
+        waited.start();
+        AddVoucher(u"甲"_s, 70.5, QDate(2024, 3, 9));
+        return true;
+    }));
+    EXPECT_LT(waited.elapsed(), 900);
+    EXPECT_EQ(Count(u"MoneyTable"_s, u"MoneyMan"_s, u"李四"_s), 2);
+    EXPECT_EQ(Scalar(u"SELECT Units FROM AccountMonth WHERE MoneyAccount = 2 AND MonthStart = '2024-03'"_s)
+                  .toLongLong(),
+              Scalar(u"SELECT SUM(%1) FROM MoneyTable WHERE MoneyAccount = 2"_s.arg(
+                         db.SqlDialect().AmountUnits(u"MoneySum"_s)))
+                  .toLongLong());
 }
 
 TEST_F(UsersTest, HandOverFindsItsRowsThroughTheNameIndexes) {
