@@ -93,17 +93,20 @@ bool TopUpAccounts(const QString& path) {
     std::printf("adding %d accounts to %s and spreading its vouchers over them\n", kAccounts - accounts,
                 qUtf8Printable(path));
     std::fflush(stdout);
-    const qint64 first = have.At(0, 1).toLongLong();
     const bool ok = db.Transaction([&] {
         for (int a = accounts; a < kAccounts; ++a)
             if (db.Insert(u"Account"_s, {{u"AccountName"_s, u"帐户%1"_s.arg(a + 1, 4, 10, QChar(u'0'))},
                                          {u"AccountBase"_s, 1000.0 * (a % 50)},
                                          {u"AccountMan"_s, u"财务主管"_s}}) < 0)
                 return false;
-        // Every voucher moves: the kept totals are counted once afterwards rather than row by row.
+        // Every voucher moves to the account of its rank, whatever keys the accounts were given
+        // (a server's key sequence may have gaps): the kept totals are counted once afterwards
+        // rather than row by row.
         return StopKeepingTotals(db) &&
-               db.Query(u"UPDATE MoneyTable SET MoneyAccount = ? + (MoneyIndex % ?) WHERE MoneyIndex > 1"_s,
-                        {first, kAccounts}) &&
+               db.Query(u"UPDATE MoneyTable SET MoneyAccount = Ranked.AccountIndex FROM (SELECT AccountIndex, "
+                        "ROW_NUMBER() OVER (ORDER BY AccountIndex) - 1 AS Rank FROM Account WHERE AccountIndex > "
+                        "1) AS Ranked WHERE MoneyIndex > 1 AND Ranked.Rank = MoneyIndex % ?"_s,
+                        {kAccounts}) &&
                KeepTotals(db);
     });
     return ok || Fail(db.LastError());
