@@ -5,6 +5,7 @@
 #include "access/UserForm.h"
 #include "domain/Access.h"
 #include "domain/Kinds.h"
+#include "rules/Passwords.h"
 #include "ui/Combo.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
@@ -111,7 +112,7 @@ std::optional<PowerRow> TFormLogin::AskPassword(const QString& caption, const QS
         TheUi().Message(this, u"数据库出错，资料修改密码被删除"_s);
         return std::nullopt;
     }
-    if (FormAsk->AskValue != row.value->key) {
+    if (!PasswordMatches(row.value->key, FormAsk->AskValue)) {
         TheUi().Message(this, u"密码错误，请重新操作"_s);
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "access/AskForm.h"
 #include "domain/Access.h"
+#include "rules/Passwords.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
@@ -38,7 +39,7 @@ bool AskModifyPassword(const QString& caption, const QString& prompt, const QStr
         TheUi().Message(nullptr, u"数据库出错，资料修改密码被删除"_s);
         return false;
     }
-    if (FormAsk->AskValue == *now.value) return true;
+    if (PasswordMatches(*now.value, FormAsk->AskValue)) return true;
     TheUi().Message(nullptr, u"密码错误，请重新操作"_s);
     return false;
 }

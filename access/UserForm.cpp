@@ -7,6 +7,7 @@
 #include "ui/Forms.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
+#include "ui/PasswordBox.h"
 #include "ui/Ui.h"
 
 #include <QCheckBox>
@@ -63,6 +64,7 @@ TFormUser::TFormUser(QWidget* parent) : TForm(parent) {
 
     Edit1 = Field(this, u"Edit1"_s);
     Edit2 = Field(this, u"Edit2"_s);
+    MakePasswordBox(Edit2);
     Edit3 = Field(this, u"Edit3"_s);
     Edit3->setReadOnly(true);
     Edit3->setStyleSheet(u"#Edit3 { background: #e4e7eb; }"_s);
@@ -168,7 +170,7 @@ void TFormUser::OpenList(qint64 index) {
 void TFormUser::ShowCurrentRow() {
     // Typed but unsaved entries of the previous row are discarded.
     Edit1->setText(DBGridEh1->CurrentString(u"PowerName"_s));
-    Edit2->setText(DBGridEh1->CurrentString(u"PowerKey"_s));
+    ShowPasswordSet(Edit2, DBGridEh1->CurrentString(u"PowerKey"_s) == QString::fromUtf16(kPasswordSet));
     Edit3->setText(DBGridEh1->CurrentString(u"PowerPicture"_s));
     const QString range = DBGridEh1->CurrentString(u"PowerRange"_s);
     CheckBox1->setChecked(RangeHasBusiness(range));
@@ -192,7 +194,7 @@ void TFormUser::Button1Click() {
     SalesmanInput in;
     in.index = DBGridEh1->CurrentInteger(u"PowerIndex"_s);
     in.name = Edit1->text();
-    in.key = Edit2->text();
+    in.key = TypedPassword(Edit2); // none: the password stays as it is
     in.picture = Edit3->text();
     in.business = CheckBox1->isChecked();
     in.finance = CheckBox2->isChecked();

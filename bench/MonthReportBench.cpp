@@ -103,10 +103,11 @@ bool TopUpAccounts(const QString& path) {
         // (a server's key sequence may have gaps): the kept totals are counted once afterwards
         // rather than row by row.
         return StopKeepingTotals(db) &&
-               db.Query(u"UPDATE MoneyTable SET MoneyAccount = Ranked.AccountIndex FROM (SELECT AccountIndex, "
-                        "ROW_NUMBER() OVER (ORDER BY AccountIndex) - 1 AS Rank FROM Account WHERE AccountIndex > "
-                        "1) AS Ranked WHERE MoneyIndex > 1 AND Ranked.Rank = MoneyIndex % ?"_s,
-                        {kAccounts}) &&
+               db.Query(
+                   u"UPDATE MoneyTable SET MoneyAccount = Ranked.AccountIndex FROM (SELECT AccountIndex, "
+                   "ROW_NUMBER() OVER (ORDER BY AccountIndex) - 1 AS Rank FROM Account WHERE AccountIndex > "
+                   "1) AS Ranked WHERE MoneyIndex > 1 AND Ranked.Rank = MoneyIndex % ?"_s,
+                   {kAccounts}) &&
                KeepTotals(db);
     });
     return ok || Fail(db.LastError());

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Sessions.h"
+#include "rules/Passwords.h"
 
 #include <QFile>
 
@@ -112,9 +113,9 @@ static bool KeptTotals(Database& db, Totals what) {
             // (a salesman's hand-over of a hundred thousand vouchers) then locks no month row
             // that other PCs' vouchers add to.
             u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, Sum(Units) "
-            "FROM (%2) AS Changed WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY 1, 2 "
-            "HAVING Sum(Units) <> 0 "_s
-                    .arg(month(u"Changed"_s), rows) +
+            "FROM (%2) AS Changed WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY 1, "
+            "2 "
+            "HAVING Sum(Units) <> 0 "_s.arg(month(u"Changed"_s), rows) +
                 addMonth,
             u"UPDATE Bill SET %1 FROM (SELECT MoneyBill, Sum(Units) AS Units FROM (%2) AS Changed GROUP BY "
             "MoneyBill HAVING Sum(Units) <> 0) AS Changed WHERE BillIndex = Changed.MoneyBill"_s.arg(
@@ -239,6 +240,22 @@ const std::vector<MigrationStep>& MigrationSteps() {
         // On the server, a voucher change that leaves a month's units as they were writes no
         // row of that month (nothing changes on a file).
         {6, u"合计触发器更新"_s, [](Database& db) { return KeptTotals(db, Totals::RenewStatementTriggers); }},
+        // Passwords are kept as salted hashes, never as typed: every one stored in clear is
+        // hashed (an empty one stays empty: no password).
+        {7, u"密码加密保存"_s,
+         [](Database& db) {
+             ResultSet rows;
+             if (!db.Query(u"SELECT PowerIndex, PowerKey FROM Power WHERE PowerKey <> ''"_s, {}, &rows))
+                 return false;
+             for (rows.First(); !rows.Eof(); rows.Next()) {
+                 const QString key = rows.AsString(u"PowerKey"_s);
+                 if (IsPasswordHash(key)) continue;
+                 if (db.Update(u"Power"_s, {{u"PowerKey"_s, HashPassword(key)}}, u"PowerIndex = ?"_s,
+                               {rows.AsInteger(u"PowerIndex"_s)}) < 0)
+                     return false;
+             }
+             return true;
+         }},
     };
     return steps;
 }

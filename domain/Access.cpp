@@ -1,6 +1,7 @@
 #include "domain/Access.h"
 
 #include "data/Database.h"
+#include "rules/Passwords.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,8 +48,8 @@ Outcome StorePassword(Database& db, const QString& name, const QString& password
     const Result<std::optional<PowerRow>> row = FindPower(db, name);
     if (!row) return row;
     if (!row.value) return Outcome::Gone(missingMessage);
-    const int rows =
-        db.Update(u"Power"_s, {{u"PowerKey"_s, password}}, u"PowerIndex = ?"_s, {row.value->index});
+    const int rows = db.Update(u"Power"_s, {{u"PowerKey"_s, HashPassword(password)}}, u"PowerIndex = ?"_s,
+                               {row.value->index});
     if (rows < 0) return Outcome::Fail(u"数据保存失败"_s, db);
     if (rows == 0) return Outcome::Gone(missingMessage); // the row went away after it was read
     return Outcome::Ok();

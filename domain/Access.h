@@ -16,7 +16,9 @@ class Database;
 
 struct PowerRow {
     qint64 index = 0;
-    QString name, key, role, range, picture;
+    QString name;
+    QString key; // the password as stored: its hash (rules/Passwords.h), empty for none
+    QString role, range, picture;
 };
 
 // The accounts offered at sign-in: every named row but the modification-password row.
@@ -24,10 +26,10 @@ QString SignInListStatement();
 Result<QStringList> SignInNames(Database& db);
 // The row of a name; none when no row has it. A failure carries "数据库打开失败".
 Result<std::optional<PowerRow>> FindPower(Database& db, const QString& name);
-// The modification password ("修改" row); none when the row is missing.
+// The modification password ("修改" row) as stored; none when the row is missing.
 Result<std::optional<QString>> ModifyPasswordKey(Database& db);
 
-// Writes a password into the first row of that name; Gone (missingMessage) when there is no
+// Writes a password (as its hash) into the first row of that name; Gone (missingMessage) when there is no
 // such row or it went away after it was read.
 Outcome StorePassword(Database& db, const QString& name, const QString& password,
                       const QString& missingMessage);

@@ -14,7 +14,8 @@ Result<std::vector<OptionEntry>> OptionEntries(Database& db, OptionList list) {
     if (!db.Select(OptionListStatement(list), rs)) return Outcome::Fail(u"LoadCombo失败"_s, db);
     std::vector<OptionEntry> entries;
     for (rs.First(); !rs.Eof(); rs.Next())
-        entries.push_back({rs.AsString(u"ParameterValue"_s), {rs.AsInteger(u"ParameterIndex"_s), StampOf(rs)}});
+        entries.push_back(
+            {rs.AsString(u"ParameterValue"_s), {rs.AsInteger(u"ParameterIndex"_s), StampOf(rs)}});
     return entries;
 }
 
@@ -41,10 +42,12 @@ Outcome AddOption(Database& db, OptionList list, const QString& text) {
 Outcome ChangeOption(Database& db, qint64 key, const QString& text, std::optional<qint64> version,
                      const QString& who) {
     const FieldValues values{{u"ParameterValue"_s, text}};
-    const int rows = version ? UpdateStamped(db, u"Parameter"_s, u"ParameterIndex"_s, key, values, who, *version)
-                             : db.Update(u"Parameter"_s, values, u"ParameterIndex = ?"_s, {key});
+    const int rows = version
+                         ? UpdateStamped(db, u"Parameter"_s, u"ParameterIndex"_s, key, values, who, *version)
+                         : db.Update(u"Parameter"_s, values, u"ParameterIndex = ?"_s, {key});
     if (rows < 0) return Outcome::Fail(u"数据保存失败"_s, db);
-    if (rows == 0) return ChangedMeanwhile(db, u"Parameter"_s, u"ParameterIndex"_s, key, u"该参数已经被删除"_s);
+    if (rows == 0)
+        return ChangedMeanwhile(db, u"Parameter"_s, u"ParameterIndex"_s, key, u"该参数已经被删除"_s);
     return Outcome::Ok();
 }
 

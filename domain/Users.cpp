@@ -2,6 +2,7 @@
 
 #include "domain/Kinds.h"
 #include "domain/RowVersions.h"
+#include "rules/Passwords.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +36,11 @@ bool RangeHasFinance(const QString& range) {
 }
 
 QString SalesmanListStatement() {
-    return u"Select * From Power Where PowerRole = '%1' Order By PowerIndex"_s.arg(Text(Role::Salesman));
+    // The password is never listed: only whether one is set, in its column's place.
+    return u"Select PowerIndex, PowerName, Case When PowerKey = '' Then '%2' Else '%3' End As PowerKey, "
+           "PowerRole, PowerRange, PowerPicture, RowVersion, RowChangedBy, RowChangedAt From Power Where "
+           "PowerRole = '%1' Order By PowerIndex"_s.arg(
+               Text(Role::Salesman), QString::fromUtf16(kPasswordNotSet), QString::fromUtf16(kPasswordSet));
 }
 
 Result<ResultSet> SalesmanRows(Database& db) {
@@ -105,10 +110,11 @@ Result<SalesmanStored> StoreSalesman(Database& db, const SalesmanInput& in, bool
             return false;
         }
         outcome.value.oldName = current.value;
-        const FieldValues values{{u"PowerName"_s, name},
-                                 {u"PowerKey"_s, Stored(in.key)},
-                                 {u"PowerPicture"_s, Stored(in.picture)},
-                                 {u"PowerRange"_s, SalesmanRange(in.business, in.finance)}};
+        FieldValues values{{u"PowerName"_s, name},
+                           {u"PowerPicture"_s, Stored(in.picture)},
+                           {u"PowerRange"_s, SalesmanRange(in.business, in.finance)}};
+        // A password typed is kept as its hash; none typed keeps the one there is.
+        if (in.key) values.push_back({u"PowerKey"_s, HashPassword(Stored(*in.key))});
         // The check above found the row a salesman's, inside this transaction.
         const int changed =
             in.version ? UpdateStamped(db, u"Power"_s, u"PowerIndex"_s, in.index, values, in.who, *in.version)

@@ -20,7 +20,11 @@ QString SalesmanRange(bool business, bool finance);
 bool RangeHasBusiness(const QString& range);
 bool RangeHasFinance(const QString& range);
 
-// "Select * From Power Where PowerRole = '业务员' Order By PowerIndex".
+// What the salesman list shows in the password's place.
+inline constexpr auto kPasswordSet = u"已设置";
+inline constexpr auto kPasswordNotSet = u"未设置";
+// Every salesman row of Power in the order of PowerIndex, its PowerKey column saying only
+// whether a password is set (kPasswordSet, kPasswordNotSet).
 QString SalesmanListStatement();
 // Every salesman row, free slots (empty names) included, in the order of PowerIndex.
 // A failure carries "数据库打开失败".
@@ -29,7 +33,9 @@ Result<ResultSet> SalesmanRows(Database& db);
 // The user window's entries for one salesman row, as typed.
 struct SalesmanInput {
     qint64 index = 0; // PowerIndex of the row being changed
-    QString name, key, picture;
+    QString name, picture;
+    // The password typed: none keeps the stored one, empty is no password.
+    std::optional<QString> key;
     bool business = false, finance = false;
     // The row's version as the window read it (none: whatever it is now), and who stores.
     std::optional<qint64> version;

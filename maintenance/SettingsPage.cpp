@@ -6,9 +6,11 @@
 #include "domain/Connection.h"
 #include "domain/Lists.h"
 #include "domain/Options.h"
+#include "rules/Passwords.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
+#include "ui/PasswordBox.h"
 #include "ui/Shell.h"
 #include "ui/Ui.h"
 
@@ -88,6 +90,7 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
     Edit1 = new QLineEdit(GroupBox2);
     Edit1->setObjectName(u"Edit1"_s);
     Edit1->setGeometry(152, 26, 98, 24);
+    MakePasswordBox(Edit1);
     Button10 = MakeButton(u"Button10"_s, u"确定"_s, GroupBox2, QRect(258, 25, 52, 26));
 
     // The modification password.
@@ -98,6 +101,7 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
     Edit2 = new QLineEdit(GroupBox3);
     Edit2->setObjectName(u"Edit2"_s);
     Edit2->setGeometry(52, 26, 198, 24);
+    MakePasswordBox(Edit2);
     Button11 = MakeButton(u"Button11"_s, u"确定"_s, GroupBox3, QRect(258, 25, 52, 26));
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { LoadPasswords(); });
@@ -174,7 +178,7 @@ bool SettingsContent::LoadRolePassword() {
         ShowOutcome(nullptr, role);
         return false;
     }
-    if (role.value) Edit1->setText(role.value->key);
+    if (role.value) ShowPasswordSet(Edit1, PasswordSet(role.value->key));
     return true;
 }
 
@@ -184,7 +188,7 @@ bool SettingsContent::LoadModifyPassword() {
         ShowOutcome(nullptr, modify);
         return false;
     }
-    if (modify.value) Edit2->setText(*modify.value);
+    if (modify.value) ShowPasswordSet(Edit2, PasswordSet(*modify.value));
     return true;
 }
 
@@ -229,8 +233,28 @@ void SettingsContent::Button15Click() {
                         MsgIcon::Information);
 }
 
+namespace {
+
+// The password typed into box; none, said and with the cursor put there, when the box still
+// shows only whether one is set.
+std::optional<QString> NewPassword(QLineEdit* box) {
+    const std::optional<QString> typed = TypedPassword(box);
+    if (!typed) {
+        TheUi().Message(TheShell().Window(), u"请先输入新的密码"_s);
+        box->setFocus();
+    }
+    return typed;
+}
+
+} // namespace
+
 void SettingsContent::Button10Click() {
-    const QString password = Edit1->text();
+    const std::optional<QString> typed = NewPassword(Edit1);
+    if (!typed) {
+        m_focused = Edit1;
+        return;
+    }
+    const QString password = *typed;
     if (!ConfirmPassword(TheShell().Window(), password)) {
         LoadRolePassword(); // nothing was stored: the box shows what is
         return;
@@ -242,7 +266,12 @@ void SettingsContent::Button10Click() {
 }
 
 void SettingsContent::Button11Click() {
-    const QString password = Edit2->text();
+    const std::optional<QString> typed = NewPassword(Edit2);
+    if (!typed) {
+        m_focused = Edit2;
+        return;
+    }
+    const QString password = *typed;
     if (!ConfirmPassword(TheShell().Window(), password)) {
         LoadModifyPassword();
         return;
@@ -308,7 +337,8 @@ bool SettingsContent::FindOption(OptionList type, const QString& text, bool& fou
     return true;
 }
 
-bool SettingsContent::SelectedText(OptionList type, const QString& noSelection, QString& text, OptionRow* row) {
+bool SettingsContent::SelectedText(OptionList type, const QString& noSelection, QString& text,
+                                   OptionRow* row) {
     QListWidget* list = List(type);
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) {

@@ -7,6 +7,7 @@
 #include "data/Errors.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
+#include "rules/Passwords.h"
 #include "tests/support/FileHash.h"
 
 #include <QDir>
@@ -245,6 +246,12 @@ TEST_F(BackupTest, RestoreAcceptsWhatTheNextStartOpens) {
     QString error;
     EXPECT_TRUE(tev::UpgradeDatabase(start, &error)) << error.toStdString();
     EXPECT_EQ(tev::SchemaVersionOf(start), Database::SchemaVersion);
+    // Its passwords in clear are kept as hashes from then on.
+    tev::ResultSet keys;
+    ASSERT_TRUE(start.Query(u"SELECT PowerKey FROM Power WHERE PowerName = '张伟'"_s, {}, &keys));
+    ASSERT_FALSE(keys.IsEmpty());
+    EXPECT_TRUE(tev::IsPasswordHash(keys.At(0, 0).toString()));
+    EXPECT_TRUE(tev::PasswordMatches(keys.At(0, 0).toString(), u"1234"_s));
 }
 
 TEST_F(BackupTest, RestoreReplacesTheDataAndKeepsTheReplacedDatabase) {

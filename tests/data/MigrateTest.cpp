@@ -4,12 +4,16 @@
 #include "data/Migrate.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "rules/Passwords.h"
 #include "tests/support/FileHash.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
@@ -31,14 +35,25 @@ QStringList Rows(Database& db) {
             for (int c = 0; c < rs.Columns().size(); ++c) {
                 // Totals and row versions the upgrade adds.
                 const QString& column = rs.Columns().at(c);
+                // Passwords, which it hashes (compared by Passwords()).
                 if (!column.startsWith(u"BillGet"_s) && !column.startsWith(u"RowChanged"_s) &&
-                    column != u"RowVersion"_s)
+                    column != u"RowVersion"_s && column != u"PowerKey"_s)
                     row += u'|' + rs.At(r, c).toString();
             }
             rows << row;
         }
     }
     return rows;
+}
+
+// Each Power row's password as stored, by key.
+QMap<qint64, QString> Passwords(Database& db) {
+    ResultSet rs;
+    EXPECT_TRUE(db.Query(u"SELECT PowerIndex, PowerKey FROM Power"_s, {}, &rs));
+    QMap<qint64, QString> keys;
+    for (rs.First(); !rs.Eof(); rs.Next())
+        keys[rs.AsInteger(u"PowerIndex"_s)] = rs.AsString(u"PowerKey"_s);
+    return keys;
 }
 
 QStringList Schema(Database& db) {
@@ -67,13 +82,30 @@ TEST_F(MigrateTest, AnOlderFileIsUpgradedAfterACopyIsKeptAndNoRowChanges) {
     Database db;
     ASSERT_TRUE(db.Open(Path())) << db.LastError().toStdString();
     ASSERT_EQ(SchemaVersionOf(db), 1);
+    // The salesmen's passwords of the old file, and one more of other letters.
+    ASSERT_TRUE(db.Query(u"UPDATE Power SET PowerKey = '密码 $1' WHERE PowerName = '修改'"_s, {}));
     const QStringList before = Rows(db);
     ASSERT_GT(before.size(), 200); // the demo business is there
+    const QMap<qint64, QString> clear = Passwords(db);
+    ASSERT_GT(std::count_if(clear.begin(), clear.end(), [](const QString& k) { return !k.isEmpty(); }), 0);
 
     QString error, kept;
     ASSERT_TRUE(UpgradeDatabase(db, &error, &kept)) << error.toStdString();
     EXPECT_EQ(SchemaVersionOf(db), Database::SchemaVersion);
     EXPECT_EQ(Rows(db), before);
+    // Every password set is kept as a hash of itself; none set stays none.
+    const QMap<qint64, QString> hashed = Passwords(db);
+    ASSERT_EQ(hashed.keys(), clear.keys());
+    for (auto it = clear.begin(); it != clear.end(); ++it) {
+        const QString& now = hashed[it.key()];
+        if (it.value().isEmpty()) {
+            EXPECT_TRUE(now.isEmpty()) << it.key();
+        } else {
+            EXPECT_TRUE(IsPasswordHash(now)) << it.key();
+            EXPECT_TRUE(PasswordMatches(now, it.value())) << it.key();
+            EXPECT_FALSE(PasswordMatches(now, it.value() + u"x"_s)) << it.key();
+        }
+    }
 
     // The upgraded schema is the schema of a new file.
     Database fresh;

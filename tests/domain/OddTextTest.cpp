@@ -126,10 +126,10 @@ TEST_F(OddTextTest, EveryNamePathStoresAndFindsTheTextExactly) {
         for (const OptionList list : kOptionLists)
             ASSERT_TRUE(AddOption(db, list, text));
         const Result<std::optional<OptionRow>> option = FindOption(db, OptionList::Business, text);
-        EXPECT_TRUE(
-            check(option && option.value &&
-                  Scalar(u"SELECT ParameterValue FROM Parameter WHERE ParameterIndex = ?"_s, {option.value->key})
-                          .toString() == text));
+        EXPECT_TRUE(check(
+            option && option.value &&
+            Scalar(u"SELECT ParameterValue FROM Parameter WHERE ParameterIndex = ?"_s, {option.value->key})
+                    .toString() == text));
 
         // A bill naming the customer, with the options, remark and salesman of the same text.
         BillInput bill;

@@ -5,6 +5,7 @@
 
 #include "domain/Access.h"
 #include "domain/Users.h"
+#include "rules/Passwords.h"
 
 #include <QElapsedTimer>
 
@@ -140,7 +141,9 @@ TEST_F(UsersTest, StoreWritesTheRowAndAnswersTheOldName) {
     tev::ResultSet rs;
     ASSERT_TRUE(db.Query(u"SELECT * FROM Power WHERE PowerIndex = ?"_s, {index}, &rs));
     EXPECT_EQ(rs.AsString(u"PowerName"_s), u"O'Brien"_s);
-    EXPECT_EQ(rs.AsString(u"PowerKey"_s), u"pw"_s);
+    // The password is kept as its hash.
+    EXPECT_TRUE(IsPasswordHash(rs.AsString(u"PowerKey"_s)));
+    EXPECT_TRUE(PasswordMatches(rs.AsString(u"PowerKey"_s), u"pw"_s));
     EXPECT_EQ(rs.AsString(u"PowerPicture"_s), u"Faces/5.bmp"_s);
     EXPECT_EQ(rs.AsString(u"PowerRange"_s), u""_s);
     EXPECT_EQ(rs.AsString(u"PowerRole"_s), u"业务员"_s);

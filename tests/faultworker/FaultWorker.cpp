@@ -269,8 +269,10 @@ int Print(Database& db, QDate working, int rounds) {
                 cells << rows.AsString(u"ReportGrid%1"_s.arg(c));
             printed << cells.join(u" | "_s);
         }
-        if (round == 0) first = printed;
-        else if (printed != first) ++differed;
+        if (round == 0)
+            first = printed;
+        else if (printed != first)
+            ++differed;
     }
     std::printf("rounds %d differed %d\n", rounds, differed);
     for (const QString& line : first)
@@ -307,7 +309,8 @@ int main(int argc, char** argv) {
     if (!db.Open(path)) Fail("open", db);
     if (mode == u"race"_s) return Race(db, arg.toInt());
     if (mode == u"print"_s)
-        return Print(db, QDate::fromString(arg, Qt::ISODate), argc > 4 ? QString::fromUtf8(argv[4]).toInt() : 1);
+        return Print(db, QDate::fromString(arg, Qt::ISODate),
+                     argc > 4 ? QString::fromUtf8(argv[4]).toInt() : 1);
     if (mode == u"upgrade"_s) {
         Ready();
         QString error;

@@ -162,14 +162,16 @@ TEST_F(RaceTest, TwoPcsPrintingDifferentMonthsAtOnceEachPrintTheirOwn) {
     ASSERT_TRUE(db.Transaction([&] {
         for (int i = 0; i < 300; ++i) {
             const QString name = u"客户%1"_s.arg(i, 3, 10, QChar(u'0'));
-            if (!db.Query(u"INSERT INTO Customer (CustomerName, CustomerOwe, CustomerMan) VALUES (?, ?, '')"_s,
-                          {name, (i % 7) * 100.25}))
+            if (!db.Query(
+                    u"INSERT INTO Customer (CustomerName, CustomerOwe, CustomerMan) VALUES (?, ?, '')"_s,
+                    {name, (i % 7) * 100.25}))
                 return false;
             for (const auto& [sum, day] : {std::pair{500 + i * 0.37, QDate(2024, 5, 10)},
                                            std::pair{120.05 * (i % 9), QDate(2024, 4, 30)},
                                            std::pair{-88.8, QDate(2024, 4, 2 + i % 28)}})
-                if (!db.Query(u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime) VALUES (?, ?, ?, ?)"_s,
-                              {sum >= 0 ? u"销售开单"_s : u"采购开单"_s, name, sum, day.toString(Qt::ISODate)}))
+                if (!db.Query(
+                        u"INSERT INTO Bill (BillKind, BillUser, BillSum, BillCreateTime) VALUES (?, ?, ?, ?)"_s,
+                        {sum >= 0 ? u"销售开单"_s : u"采购开单"_s, name, sum, day.toString(Qt::ISODate)}))
                     return false;
         }
         return true;
@@ -211,8 +213,9 @@ TEST_F(RaceTest, TwoPcsPrintingDifferentMonthsAtOnceEachPrintTheirOwn) {
         for (const QString& line : out.split(u'\n'))
             if (line.startsWith(u"row "_s)) printed << line.mid(4);
         EXPECT_EQ(printed, alone[m]) << months[m].toString(Qt::ISODate).toStdString();
-        std::cout << "printing " << months[m].toString(u"yyyy-MM"_s).toStdString() << " alongside the other month: "
-                  << kRounds << " rounds of " << printed.size() << " rows, each its own month's\n";
+        std::cout << "printing " << months[m].toString(u"yyyy-MM"_s).toStdString()
+                  << " alongside the other month: " << kRounds << " rounds of " << printed.size()
+                  << " rows, each its own month's\n";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tools/DemoData.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "rules/Passwords.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -44,8 +45,11 @@ QStringList Dump(tev::Database& db) {
         const tev::ResultSet rs = Rows(db, u"SELECT * FROM %1 ORDER BY 1"_s.arg(table));
         for (int r = 0; r < rs.RecordCount(); ++r) {
             QStringList cells;
-            for (const QVariant& v : rs.Row(r))
-                cells << v.toString();
+            for (int c = 0; c < rs.Columns().size(); ++c)
+                // A password's hash has a fresh salt each time: whether it is set is what counts.
+                cells << (rs.Columns().at(c) == u"PowerKey"_s
+                              ? (rs.At(r, c).toString().isEmpty() ? u""_s : u"set"_s)
+                              : rs.At(r, c).toString());
             out << table + u": "_s + cells.join(u'|');
         }
     }
@@ -109,7 +113,9 @@ TEST_P(DemoDatabase, SalesmenFillFreeSlotsWithTheirPasswordsRangesAndPictures) {
         const auto col = [&](const char16_t* name) { return row[rs.ColumnIndex(QString::fromUtf16(name))]; };
         EXPECT_EQ(col(u"PowerIndex").toLongLong(), firstSlot + i);
         EXPECT_EQ(S(col(u"PowerName").toString()), S(expected[i].name));
-        EXPECT_EQ(S(col(u"PowerKey").toString()), "1234");
+        // Kept as its hash, which the demo password matches.
+        EXPECT_TRUE(tev::IsPasswordHash(col(u"PowerKey").toString()));
+        EXPECT_TRUE(tev::PasswordMatches(col(u"PowerKey").toString(), u"1234"_s));
         EXPECT_EQ(S(col(u"PowerRange").toString()), S(expected[i].range));
         EXPECT_EQ(S(col(u"PowerPicture").toString()), S(expected[i].picture));
     }

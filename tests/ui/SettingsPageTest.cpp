@@ -11,9 +11,13 @@
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
 #include "maintenance/SettingsPage.h"
+#include "rules/Passwords.h"
 #include "ui/Globals.h"
+#include "ui/PasswordBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,6 +39,27 @@ protected:
 
     QString Key(const QString& name) {
         return Scalar(u"SELECT PowerKey FROM Power WHERE PowerName = ?"_s, {name}).toString();
+    }
+    // Whether the stored password of the row is the one given (kept as its hash; none for "").
+    bool KeyIs(const QString& name, const QString& password) {
+        const QString key = Key(name);
+        return (password.isEmpty() || IsPasswordHash(key)) && PasswordMatches(key, password);
+    }
+    // What a password box shows: masked always; the stand-in says whether one is set.
+    static QString Shows(QLineEdit* box) {
+        if (box->echoMode() != QLineEdit::Password) return u"unmasked: "_s + box->text();
+        const std::optional<QString> typed = TypedPassword(box);
+        if (!typed) return box->text().isEmpty() ? u"（未设置）"_s : u"（已设置）"_s;
+        return *typed;
+    }
+    // The user selects what the box shows and types over it (nothing: deletes it).
+    static void TypeOver(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &del);
+        if (text.isEmpty()) return;
+        QKeyEvent type(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(box, &type);
     }
     QStringList Items(int type) const {
         QStringList items;
@@ -87,14 +112,17 @@ protected:
 };
 
 TEST_F(SettingsPageTest, AdministratorSignInLoadsListsAndPasswords) {
+    // Passwords kept in clear by an older program still let their users in.
     Sql(u"UPDATE Power SET PowerKey = 'adm' WHERE PowerName = '管理员'"_s);
-    Sql(u"UPDATE Power SET PowerKey = 'mod' WHERE PowerName = '修改'"_s);
+    Sql(u"UPDATE Power SET PowerKey = ? WHERE PowerName = '修改'"_s, {HashPassword(u"mod"_s)});
     Sql(u"DELETE FROM Parameter WHERE ParameterType = 2"_s);
     ExpectSignIn(u"管理员"_s, u"adm"_s);
     ASSERT_TRUE(FormMain->SignIn());
     EXPECT_EQ(page->ComboBox1->currentText(), u"管理员"_s);
-    EXPECT_EQ(page->Edit1->text(), u"adm"_s);
-    EXPECT_EQ(page->Edit2->text(), u"mod"_s);
+    // The boxes are masked and never hold a password, only whether one is set.
+    EXPECT_EQ(Shows(page->Edit1), u"（已设置）"_s);
+    EXPECT_EQ(Shows(page->Edit2), u"（已设置）"_s);
+    EXPECT_FALSE(page->Edit1->text().contains(u"adm"_s));
     EXPECT_EQ(Listed(1), Stored(1));
     EXPECT_EQ(Items(1).size(), 3);
     EXPECT_EQ(page->ListBox1->currentRow(), 2); // the last option is selected
@@ -102,34 +130,53 @@ TEST_F(SettingsPageTest, AdministratorSignInLoadsListsAndPasswords) {
     EXPECT_EQ(page->ListBox2->currentRow(), -1);
     EXPECT_EQ(Listed(3), Stored(3));
     EXPECT_EQ(Listed(4), Stored(4));
-    // Another role shows its own stored password; a typed, unapplied one is discarded.
-    Sql(u"UPDATE Power SET PowerKey = 'boss' WHERE PowerName = '总经理'"_s);
+    // Another role shows its own; a typed, unapplied password is discarded.
     page->Edit1->setText(u"typed"_s);
     ChooseRole(u"总经理"_s);
-    EXPECT_EQ(page->Edit1->text(), u"boss"_s);
+    EXPECT_EQ(Shows(page->Edit1), u"（未设置）"_s);
+    Sql(u"UPDATE Power SET PowerKey = ? WHERE PowerName = '财务主管'"_s, {HashPassword(u"boss"_s)});
+    ChooseRole(u"财务主管"_s);
+    EXPECT_EQ(Shows(page->Edit1), u"（已设置）"_s);
 }
 
-TEST_F(SettingsPageTest, RolePasswordIsStoredAndUsedAtTheNextSignIn) {
-    Sql(u"UPDATE Power SET PowerKey = 'old' WHERE PowerName = '总经理'"_s);
+TEST_F(SettingsPageTest, RolePasswordIsStoredAsItsHashAndUsedAtTheNextSignIn) {
+    Sql(u"UPDATE Power SET PowerKey = ? WHERE PowerName = '总经理'"_s, {HashPassword(u"old"_s)});
+    const QString old = Key(u"总经理"_s);
     ChooseRole(u"总经理"_s);
-    page->Edit1->setText(u"O'Neil 9"_s);
-    page->Edit2->setText(u"typed"_s);
+    // Left as shown, there is nothing to store: said, and the cursor put in the box.
+    ui.ExpectMessage(u"请先输入新的密码"_s);
+    page->Button10->click();
+    EXPECT_EQ(page->FocusedControl(), page->Edit1);
+    EXPECT_EQ(Key(u"总经理"_s), old);
+
+    // Typed after the stand-in (no selection), what was typed is the password.
+    page->Edit1->end(false);
+    QKeyEvent type(QEvent::KeyPress, 0, Qt::NoModifier, u"O'Neil 9"_s);
+    QCoreApplication::sendEvent(page->Edit1, &type);
+    EXPECT_EQ(Shows(page->Edit1), u"O'Neil 9"_s);
+    TypeOver(page->Edit2, u"typed"_s);
     // Enter confirms the change asked for. No: nothing written, and the box shows the stored
-    // password again rather than one that was never stored; the other box is left alone.
+    // state again; the other box is left alone.
     ui.ExpectYesNo(u"确定要把该密码修改为 O'Neil 9 吗？"_s, u"修改确认"_s, false, DefaultAnswer::Yes);
     page->Button10->click();
-    EXPECT_EQ(Key(u"总经理"_s), u"old"_s);
-    EXPECT_EQ(page->Edit1->text(), u"old"_s);
-    EXPECT_EQ(page->Edit2->text(), u"typed"_s);
-    // Yes: stored for that role only.
-    page->Edit1->setText(u"O'Neil 9"_s);
+    EXPECT_EQ(Key(u"总经理"_s), old);
+    EXPECT_EQ(Shows(page->Edit1), u"（已设置）"_s);
+    EXPECT_EQ(Shows(page->Edit2), u"typed"_s);
+    // Yes: stored for that role only, as its hash.
+    TypeOver(page->Edit1, u"O'Neil 9"_s);
     ui.ExpectYesNo(u"确定要把该密码修改为 O'Neil 9 吗？"_s, u"修改确认"_s, true, DefaultAnswer::Yes);
     ui.ExpectMessage(u"用户密码修改成功"_s);
     page->Button10->click();
-    EXPECT_EQ(Key(u"总经理"_s), u"O'Neil 9"_s);
+    EXPECT_TRUE(KeyIs(u"总经理"_s, u"O'Neil 9"_s));
+    EXPECT_FALSE(Key(u"总经理"_s).contains(u"O'Neil"_s));
     EXPECT_EQ(Key(u"财务主管"_s), u""_s);
     EXPECT_EQ(Key(u"管理员"_s), u""_s);
+    EXPECT_EQ(Shows(page->Edit1), u"（已设置）"_s);
 
+    // A wrong password is refused at sign-in; the right one lets the role in.
+    ExpectSignIn(u"总经理"_s, u"O'Neil 8"_s);
+    ui.ExpectMessage(u"密码错误，请重新操作"_s);
+    EXPECT_FALSE(FormMain->SignIn());
     ExpectSignIn(u"总经理"_s, u"O'Neil 9"_s);
     ASSERT_TRUE(FormMain->SignIn());
     EXPECT_EQ(CurrentUser, u"总经理"_s);
@@ -138,34 +185,42 @@ TEST_F(SettingsPageTest, RolePasswordIsStoredAndUsedAtTheNextSignIn) {
     ExpectSignIn(u"管理员"_s, u""_s);
     ASSERT_TRUE(FormMain->SignIn());
 
-    // An empty password is allowed and lets the role in with an empty answer.
+    // Emptied, the role has no password and an empty answer lets it in.
     ChooseRole(u"总经理"_s);
-    page->Edit1->clear();
+    TypeOver(page->Edit1, u""_s);
     ui.ExpectYesNo(u"确定要把该密码修改为  吗？"_s, u"修改确认"_s, true);
     ui.ExpectMessage(u"用户密码修改成功"_s);
     page->Button10->click();
     EXPECT_EQ(Key(u"总经理"_s), u""_s);
+    EXPECT_EQ(Shows(page->Edit1), u"（未设置）"_s);
     ExpectSignIn(u"总经理"_s, u""_s);
     EXPECT_TRUE(FormMain->SignIn());
 }
 
 TEST_F(SettingsPageTest, ModificationPasswordGuardsChanges) {
-    page->Edit2->setText(u"k1"_s);
+    TypeOver(page->Edit2, u"k1"_s);
     ui.ExpectYesNo(u"确定要把该密码修改为 k1 吗？"_s, u"修改确认"_s, true, DefaultAnswer::Yes);
     ui.ExpectMessage(u"密码修改成功"_s);
     page->Button11->click();
-    EXPECT_EQ(Key(u"修改"_s), u"k1"_s);
+    EXPECT_TRUE(KeyIs(u"修改"_s, u"k1"_s));
     EXPECT_EQ(Key(u"管理员"_s), u""_s);
 
-    // No: the box shows the password still in force; the role's box is left alone.
-    page->Edit1->setText(u"typed"_s);
-    page->Edit2->setText(u"k2"_s);
+    // No: the box shows the password in force is set; the role's box is left alone.
+    TypeOver(page->Edit1, u"typed"_s);
+    TypeOver(page->Edit2, u"k2"_s);
     ui.ExpectYesNo(u"确定要把该密码修改为 k2 吗？"_s, u"修改确认"_s, false, DefaultAnswer::Yes);
     page->Button11->click();
-    EXPECT_EQ(Key(u"修改"_s), u"k1"_s);
-    EXPECT_EQ(page->Edit2->text(), u"k1"_s);
-    EXPECT_EQ(page->Edit1->text(), u"typed"_s);
+    EXPECT_TRUE(KeyIs(u"修改"_s, u"k1"_s));
+    EXPECT_EQ(Shows(page->Edit2), u"（已设置）"_s);
+    EXPECT_EQ(Shows(page->Edit1), u"typed"_s);
 
+    // Asked where changes are guarded: the wrong one is refused, the right one lets through.
+    ui.ExpectModal<TFormAsk>(u"FormAsk"_s, [](TFormAsk* a) {
+        a->Edit1->setText(u"k2"_s);
+        a->BitBtn1->click();
+    });
+    ui.ExpectMessage(u"密码错误，请重新操作"_s);
+    EXPECT_FALSE(ShareDM->AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, u""_s));
     ui.ExpectModal<TFormAsk>(u"FormAsk"_s, [](TFormAsk* a) {
         a->Edit1->setText(u"k1"_s);
         a->BitBtn1->click();
@@ -173,7 +228,7 @@ TEST_F(SettingsPageTest, ModificationPasswordGuardsChanges) {
     EXPECT_TRUE(ShareDM->AskModifyPassword(u"修改密码"_s, u"请输入资料修改密码"_s, u""_s));
 
     // Emptied: guarded changes go ahead without a prompt.
-    page->Edit2->clear();
+    TypeOver(page->Edit2, u""_s);
     ui.ExpectYesNo(u"确定要把该密码修改为  吗？"_s, u"修改确认"_s, true);
     ui.ExpectMessage(u"密码修改成功"_s);
     page->Button11->click();

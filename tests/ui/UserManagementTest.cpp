@@ -10,9 +10,11 @@
 #include "access/UserForm2.h"
 #include "app/ShareDM.h"
 #include "data/Schema.h"
+#include "rules/Passwords.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DataGrid.h"
 #include "ui/Globals.h"
+#include "ui/PasswordBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +46,11 @@ protected:
     }
     QString Column(qint64 index, const QString& column) {
         return Scalar(u"SELECT %1 FROM Power WHERE PowerIndex = ?"_s.arg(column), {index}).toString();
+    }
+    // Whether the row's stored password is this one: its hash (or, as the rows the tests write
+    // straight in, from before hashing), none for "".
+    bool KeyIs(qint64 index, const QString& password) {
+        return PasswordMatches(Column(index, u"PowerKey"_s), password);
     }
     // Makes the row of a salesman current, as a click on it would.
     static void Choose(TFormUser* f, qint64 index) {
@@ -128,8 +135,15 @@ TEST_F(UserManagementTest, TheCurrentRowFillsTheFields) {
         // The list opens on its first row, in the order of PowerIndex.
         EXPECT_EQ(f->DBGridEh1->CurrentInteger(u"PowerIndex"_s), IndexOf(u"张三"_s));
         EXPECT_EQ(f->Edit1->text(), u"张三"_s);
-        EXPECT_EQ(f->Edit2->text(), u"1234"_s);
-        EXPECT_EQ(f->Edit2->echoMode(), QLineEdit::Normal);
+        // The password is never shown: the list says whether one is set, the box is masked
+        // and holds only a stand-in.
+        EXPECT_EQ(f->DBGridEh1->CurrentString(u"PowerKey"_s), u"已设置"_s);
+        EXPECT_EQ(f->Edit2->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(f->Edit2->text().isEmpty());
+        EXPECT_FALSE(f->Edit2->text().contains(u"1234"_s));
+        EXPECT_EQ(TypedPassword(f->Edit2), std::nullopt);
+        for (int row = 0; row < f->DBGridEh1->RowCount(); ++row)
+            EXPECT_NE(f->DBGridEh1->Model()->Value(row, u"PowerKey"_s).toString(), u"1234"_s);
         EXPECT_EQ(f->Edit3->text(), u"Faces/7.bmp"_s);
         EXPECT_TRUE(f->Edit3->isReadOnly());
         EXPECT_TRUE(f->CheckBox1->isChecked());
@@ -139,9 +153,15 @@ TEST_F(UserManagementTest, TheCurrentRowFillsTheFields) {
         f->Edit1->setText(u"typed, not saved"_s);
         Choose(f, IndexOf(u"李四"_s));
         EXPECT_EQ(f->Edit1->text(), u"李四"_s);
-        EXPECT_EQ(f->Edit2->text(), u"abc"_s);
+        EXPECT_EQ(TypedPassword(f->Edit2), std::nullopt);
+        EXPECT_FALSE(f->Edit2->text().contains(u"abc"_s));
         EXPECT_FALSE(f->CheckBox1->isChecked());
         EXPECT_TRUE(f->CheckBox2->isChecked());
+        // A free slot has no password: the list and the box say so.
+        Choose(f, Scalar(u"SELECT MIN(PowerIndex) FROM Power WHERE PowerRole = '业务员' AND PowerName = ''"_s)
+                      .toLongLong());
+        EXPECT_EQ(f->DBGridEh1->CurrentString(u"PowerKey"_s), u"未设置"_s);
+        EXPECT_TRUE(f->Edit2->text().isEmpty());
         Choose(f, IndexOf(u"张三"_s));
         EXPECT_EQ(f->Edit1->text(), u"张三"_s); // the typed text was discarded
         f->Button2->click();
@@ -172,7 +192,8 @@ TEST_F(UserManagementTest, RenameWithHandOverGivesTheBusinessToTheNewName) {
     FormLogin->RunFormShow();
     FormLogin->SpeedButton1->click();
     EXPECT_EQ(Column(index, u"PowerName"_s), u"李四"_s);
-    EXPECT_EQ(Column(index, u"PowerKey"_s), u"5678"_s);
+    EXPECT_TRUE(IsPasswordHash(Column(index, u"PowerKey"_s)));
+    EXPECT_TRUE(KeyIs(index, u"5678"_s));
     for (const auto& [table, column] : {std::pair{u"Customer"_s, u"CustomerMan"_s},
                                         {u"Bill"_s, u"BillMan"_s},
                                         {u"MoneyTable"_s, u"MoneyMan"_s}}) {
@@ -288,7 +309,7 @@ TEST_F(UserManagementTest, MissingPictureFileShowsAnEmptyPicture) {
         f->Edit2->setText(u"9"_s);
         f->Button1->click();
     });
-    EXPECT_EQ(Column(IndexOf(u"张三"_s), u"PowerKey"_s), u"9"_s);
+    EXPECT_TRUE(KeyIs(IndexOf(u"张三"_s), u"9"_s));
     EXPECT_EQ(Column(IndexOf(u"张三"_s), u"PowerPicture"_s), u"Faces/gone.bmp"_s);
 }
 
@@ -310,8 +331,16 @@ TEST_F(UserManagementTest, SavingWithoutARenameAsksNothing) {
         f->CheckBox2->setChecked(true);
         f->Button1->click();
         EXPECT_EQ(f->DBGridEh1->CurrentInteger(u"PowerIndex"_s), slot);
+        // Stored again with the password box left as shown: the password stays as it is.
+        Choose(f, index);
+        f->CheckBox1->setChecked(true);
+        f->Button1->click();
+        f->CheckBox1->setChecked(false);
+        f->Button1->click();
     });
-    EXPECT_EQ(Column(index, u"PowerKey"_s), u"new's"_s);
+    EXPECT_TRUE(KeyIs(index, u"new's"_s));
+    EXPECT_TRUE(IsPasswordHash(Column(index, u"PowerKey"_s)));
+    EXPECT_EQ(Column(slot, u"PowerKey"_s), u""_s);
     EXPECT_EQ(Column(index, u"PowerRange"_s), u""_s); // neither box: an empty range
     EXPECT_EQ(Column(index, u"PowerPicture"_s), u"Faces/7.bmp"_s);
     EXPECT_EQ(Column(slot, u"PowerName"_s), u"王五"_s);
@@ -334,7 +363,7 @@ TEST_F(UserManagementTest, DuplicateNameIsRefusedWithTheCursorOnTheName) {
         }
     });
     EXPECT_EQ(Column(index, u"PowerName"_s), u"张三"_s);
-    EXPECT_EQ(Column(index, u"PowerKey"_s), u"1234"_s);
+    EXPECT_TRUE(KeyIs(index, u"1234"_s));
 }
 
 TEST_F(UserManagementTest, PictureIsChosenFromTheThirtyNinePictures) {
