@@ -39,7 +39,10 @@ bool AskModifyPassword(const QString& caption, const QString& prompt, const QStr
         TheUi().Message(nullptr, u"数据库出错，资料修改密码被删除"_s);
         return false;
     }
-    if (PasswordMatches(*now.value, FormAsk->AskValue)) return true;
+    // Every answer to the question is noted in the log of changes, granted or refused.
+    const bool granted = PasswordMatches(*now.value, FormAsk->AskValue);
+    NoteModifyPasswordUse(Db(), granted);
+    if (granted) return true;
     TheUi().Message(nullptr, u"密码错误，请重新操作"_s);
     return false;
 }

@@ -209,6 +209,8 @@ public:
     // "machine/user", kept after a reconnect; nothing on an engine without sessions. False,
     // with the failure, when the server refused it.
     bool NameSession(const QString& user);
+    // The signed-in user's name given to NameSession (empty before sign-in), on every engine.
+    const QString& SessionUser() const { return m_sessionUser; }
     // A change the data layer wrote through its own statements (a statement prepared once for
     // many rows): of table, of the row with key, or of rows not known one by one (key 0).
     void NoteChange(const QString& table, qint64 key = 0);
@@ -221,7 +223,7 @@ Q_SIGNALS:
 public:
     static constexpr int ApplicationId = 0x54455652; // "TEVR"
     // The schema this program writes; older files are upgraded by the steps of Migrate.h.
-    static constexpr int SchemaVersion = 8;
+    static constexpr int SchemaVersion = 9;
     // The version of the first schema, the one CreateSchema starts from.
     static constexpr int BaseSchemaVersion = 1;
 

@@ -100,6 +100,8 @@ public:
     virtual QString UnitsToCents(const QString& units) const = 0;
     // The database's clock as text "yyyy-MM-dd HH:mm" (local time), one clock for every PC.
     virtual QString NowText() const = 0;
+    // The same to the second ("2026-12-13 15:45:07"), as a log writes it.
+    virtual QString NowSecondsText() const = 0;
     // The names of the tables in the database, one per row in column "name".
     virtual QString TableListStatement() const = 0;
 

@@ -256,6 +256,18 @@ const std::vector<MigrationStep>& MigrationSteps() {
              }
              return true;
          }},
+        // The log of changes to the books (domain/AuditLog.h): rows are only ever added.
+        {8, u"操作日志"_s,
+         [](Database& db) {
+             return Run(db, u"CREATE TABLE IF NOT EXISTS AuditLog (LogIndex {identity}, LogTime {text} NOT "
+                            u"NULL DEFAULT '', "
+                            "LogUser {name} NOT NULL DEFAULT '', LogMachine {text} NOT NULL DEFAULT '', "
+                            "LogKind {text} NOT NULL DEFAULT '', LogAction {text} NOT NULL DEFAULT '', "
+                            "LogKey {integer} NOT NULL DEFAULT 0, LogName {name} NOT NULL DEFAULT '', "
+                            "LogChanges {text} NOT NULL DEFAULT '')"_s) &&
+                    Run(db, u"CREATE INDEX IF NOT EXISTS AuditLogByRecord ON AuditLog (LogKind, LogKey)"_s) &&
+                    Run(db, u"CREATE INDEX IF NOT EXISTS AuditLogByTime ON AuditLog (LogTime)"_s);
+         }},
     };
     return steps;
 }

@@ -187,7 +187,7 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
     // rows arrived (its triggers are off meanwhile: a million vouchers would otherwise change the
     // same monthly rows a million times in one transaction), then they are compared with the
     // totals the source kept.
-    const QStringList tables = RequiredTables();
+    const QStringList tables = ProgramTables();
     const bool ok = to.Transaction([&] {
         out = MoveReport(); // afresh if the engine has the transaction run again
         if (!CreateSchema(to) || !StopKeepingTotals(to)) {

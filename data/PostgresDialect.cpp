@@ -238,6 +238,7 @@ public:
         return u"(CASE WHEN %1 < 0 THEN (%1 - 50) / 100 ELSE (%1 + 50) / 100 END)"_s.arg(whole);
     }
     QString NowText() const override { return u"to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI')"_s; }
+    QString NowSecondsText() const override { return u"to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS')"_s; }
     QString TableListStatement() const override {
         return u"SELECT table_name AS name FROM information_schema.tables WHERE table_schema = "
                "current_schema() AND table_type = 'BASE TABLE'"_s;

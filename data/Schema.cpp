@@ -119,6 +119,10 @@ QStringList RequiredTables() {
             u"Parameter"_s, u"Setting"_s, u"PrintReport"_s, u"PrintList"_s, u"PrintBigFont"_s};
 }
 
+QStringList ProgramTables() {
+    return RequiredTables() << u"AuditLog"_s;
+}
+
 const QList<QPair<QString, QString>>& NoticedTables() {
     static const QList<QPair<QString, QString>> tables = {
         {u"Customer"_s, u"CustomerIndex"_s}, {u"Bill"_s, u"BillIndex"_s},
@@ -137,7 +141,9 @@ const QStringList& SchemaColumnNames() {
             for (const QRegularExpressionMatch& m : column.globalMatch(QString::fromUtf8(table)))
                 out << m.captured(1);
         out << u"BillGetUnits"_s << u"BillGetCents"_s << u"MonthStart"_s << u"Units"_s << u"RowVersion"_s
-            << u"RowChangedBy"_s << u"RowChangedAt"_s;
+            << u"RowChangedBy"_s << u"RowChangedAt"_s << u"LogIndex"_s << u"LogTime"_s << u"LogUser"_s
+            << u"LogMachine"_s << u"LogKind"_s << u"LogAction"_s << u"LogKey"_s << u"LogName"_s
+            << u"LogChanges"_s;
         return out;
     }();
     return names;

@@ -12,6 +12,10 @@ class Database;
 
 // The ten tables every database of this program holds.
 QStringList RequiredTables();
+// The tables of the current schema that hold the program's data and move with it (a move, a
+// server's restore): RequiredTables() and the log of changes. The kept totals are counted
+// again rather than moved.
+QStringList ProgramTables();
 // The tables whose changes other PCs on the same server are told of (what their pages and
 // editors show: customers, bills, vouchers, accounts, salesmen and passwords, options), each
 // with its key column.

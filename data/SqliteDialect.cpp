@@ -204,6 +204,7 @@ public:
         return u"(CASE WHEN (%1) < 0 THEN ((%1) - 50) / 100 ELSE ((%1) + 50) / 100 END)"_s.arg(units);
     }
     QString NowText() const override { return u"strftime('%Y-%m-%d %H:%M', 'now', 'localtime')"_s; }
+    QString NowSecondsText() const override { return u"strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"_s; }
     QString TableListStatement() const override {
         return u"SELECT name FROM sqlite_master WHERE type = 'table'"_s;
     }

@@ -1,6 +1,7 @@
 #include "domain/Access.h"
 
 #include "data/Database.h"
+#include "domain/AuditLog.h"
 #include "rules/Passwords.h"
 
 using namespace Qt::StringLiterals;
@@ -48,10 +49,19 @@ Outcome StorePassword(Database& db, const QString& name, const QString& password
     const Result<std::optional<PowerRow>> row = FindPower(db, name);
     if (!row) return row;
     if (!row.value) return Outcome::Gone(missingMessage);
-    const int rows = db.Update(u"Power"_s, {{u"PowerKey"_s, HashPassword(password)}}, u"PowerIndex = ?"_s,
-                               {row.value->index});
+    const int rows = ChangeLogged(db, AuditKind::Password, row.value->index,
+                                  {{u"PowerKey"_s, HashPassword(password)}}, db.SessionUser(), std::nullopt);
     if (rows < 0) return Outcome::Fail(u"数据保存失败"_s, db);
     if (rows == 0) return Outcome::Gone(missingMessage); // the row went away after it was read
+    return Outcome::Ok();
+}
+
+Outcome NoteModifyPasswordUse(Database& db, bool granted) {
+    const Result<std::optional<PowerRow>> row = FindPower(db, u"修改"_s);
+    if (!row) return row;
+    if (!WriteAudit(db, AuditKind::ModifyPassword, granted ? AuditAction::Granted : AuditAction::Refused,
+                    row.value ? row.value->index : 0, u"修改"_s, {}))
+        return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }
 

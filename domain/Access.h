@@ -34,6 +34,9 @@ Result<std::optional<QString>> ModifyPasswordKey(Database& db);
 Outcome StorePassword(Database& db, const QString& name, const QString& password,
                       const QString& missingMessage);
 
+// A use of the modification password, granted or refused, noted in the log of changes.
+Outcome NoteModifyPasswordUse(Database& db, bool granted);
+
 // The statement suffixes that restrict a salesman to his own records.
 struct SalesmanFilters {
     QString customer, account, bill, voucher;

@@ -1,5 +1,7 @@
 #include "domain/Accounts.h"
 
+#include "domain/AuditLog.h"
+
 #include "domain/Amounts.h"
 #include "rules/PublicFunction.h"
 
@@ -59,10 +61,14 @@ Outcome StoreNewAccount(Database& db, const AccountInput& in, const QString& man
     const Result<std::optional<AccountRecord>> taken = ReadAccount(db, name, u"无法打开数据库"_s);
     if (!taken) return Outcome(taken);
     if (taken.value) return Outcome::Refuse(u"该帐户名已经存在，请重新操作"_s);
-    if (db.Insert(u"Account"_s,
-                  {{u"AccountName"_s, name}, {u"AccountBase"_s, in.base}, {u"AccountMan"_s, Stored(man)}}) <
-        0)
-        return Outcome::Fail(u"数据保存失败"_s, db);
+    const FieldValues values{
+        {u"AccountName"_s, name}, {u"AccountBase"_s, in.base}, {u"AccountMan"_s, Stored(man)}};
+    const bool ok = db.Transaction([&] {
+        const qint64 key = db.Insert(u"Account"_s, values);
+        return key >= 0 && WriteAudit(db, AuditKind::Account, AuditAction::Add, key, name,
+                                      AuditLines(AuditKind::Account, {}, values));
+    });
+    if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }
 
@@ -87,9 +93,7 @@ Outcome ChangeAccount(Database& db, const QString& name, const AccountInput& in,
     }
     if (index < 0) return Outcome::Gone(u"找不到要修改的帐户"_s);
     const FieldValues values{{u"AccountName"_s, newName}, {u"AccountBase"_s, in.base}};
-    const int changed = version
-                            ? UpdateStamped(db, u"Account"_s, u"AccountIndex"_s, index, values, who, *version)
-                            : db.Update(u"Account"_s, values, u"AccountIndex = ?"_s, {index});
+    const int changed = ChangeLogged(db, AuditKind::Account, index, values, who, version);
     if (changed < 0) return Outcome::Fail(u"数据保存失败"_s, db);
     if (changed == 0 && version)
         return ChangedMeanwhile(db, u"Account"_s, u"AccountIndex"_s, index, u"找不到要修改的帐户"_s);
@@ -101,8 +105,14 @@ Outcome DeleteAccountWithVouchers(Database& db, qint64 index, std::optional<qint
     std::optional<Outcome> stale;
     const bool ok = db.Transaction([&] {
         stale.reset();
-        const int deleted = version ? DeleteStamped(db, u"Account"_s, u"AccountIndex"_s, index, *version)
-                                    : db.Delete(u"Account"_s, u"AccountIndex = ?"_s, {index});
+        // How many vouchers go with it, for the log.
+        ResultSet counted;
+        if (!db.Query(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyAccount = ?"_s, {index}, &counted))
+            return false;
+        const int vouchers = counted.IsEmpty() ? 0 : int(counted.At(0, 0).toLongLong());
+        const QStringList more =
+            vouchers > 0 ? QStringList{u"连同凭证：%1张"_s.arg(vouchers)} : QStringList();
+        const int deleted = DeleteLogged(db, AuditKind::Account, index, version, more);
         if (deleted < 0) return false;
         if (deleted == 0 && version) {
             // Changed by another since it was read (or gone): its vouchers stay with it.

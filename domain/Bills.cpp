@@ -1,5 +1,7 @@
 #include "domain/Bills.h"
 
+#include "domain/AuditLog.h"
+
 #include "domain/Amounts.h"
 #include "domain/StoredAmounts.h"
 #include "rules/AmountMessage.h"
@@ -117,14 +119,18 @@ Result<qint64> StoreNew(Database& db, const BillInput& in, double amount, std::o
             withKind.prepend({u"BillKind"_s, Text(in.kind)});
             key = db.Insert(u"Bill"_s, withKind);
             if (key < 0) return false;
-        } else {
-            const int changed = db.Update(u"Bill"_s, values, u"BillIndex = ?"_s, {*storedAhead});
-            if (changed <= 0) {
-                vanished = changed == 0;
-                return false;
-            }
+            return WriteAudit(db, AuditKind::Bill, AuditAction::Add, key, stored,
+                              AuditLines(AuditKind::Bill, {}, withKind));
         }
-        return true;
+        QVariantMap before;
+        if (!AuditRead(db, AuditKind::Bill, *storedAhead, &before)) return false;
+        const int changed = db.Update(u"Bill"_s, values, u"BillIndex = ?"_s, {*storedAhead});
+        if (changed <= 0) {
+            vanished = changed == 0;
+            return false;
+        }
+        return WriteAudit(db, AuditKind::Bill, AuditAction::Change, key, stored,
+                          AuditLines(AuditKind::Bill, before, values));
     });
     if (vanished) return Outcome::Gone(u"找不到要修改的记录"_s);
     if (!ok) return Outcome::Fail(kSaveFailed, db);
@@ -179,8 +185,7 @@ BillOutcome ChangeBill(Database& db, qint64 bill, const BillInput& in, std::opti
     if (BillOutcome refused = CheckBill(in); !refused) return refused;
     if (Outcome there = BillThere(db, bill, u"找不到要修改的记录"_s); !there) return there;
     const FieldValues values = BillValues(in, Amount(in).value);
-    const int changed = version ? UpdateStamped(db, u"Bill"_s, u"BillIndex"_s, bill, values, in.man, *version)
-                                : db.Update(u"Bill"_s, values, u"BillIndex = ?"_s, {bill});
+    const int changed = ChangeLogged(db, AuditKind::Bill, bill, values, in.man, version);
     if (changed < 0) return Outcome::Fail(kSaveFailed, db);
     if (changed == 0) return ChangedMeanwhile(db, u"Bill"_s, u"BillIndex"_s, bill, u"找不到要修改的记录"_s);
     return Outcome::Ok();
@@ -191,8 +196,7 @@ Outcome FindBillToDelete(Database& db, qint64 bill) {
 }
 
 Outcome DeleteBill(Database& db, qint64 bill, std::optional<qint64> version) {
-    const int deleted = version ? DeleteStamped(db, u"Bill"_s, u"BillIndex"_s, bill, *version)
-                                : db.Delete(u"Bill"_s, u"BillIndex = ?"_s, {bill});
+    const int deleted = DeleteLogged(db, AuditKind::Bill, bill, version);
     if (deleted < 0) return Outcome::Fail(u"数据删除失败"_s, db);
     if (deleted == 0 && version)
         return ChangedMeanwhile(db, u"Bill"_s, u"BillIndex"_s, bill, u"找不到要删除的记录"_s);
@@ -204,8 +208,16 @@ Outcome UndoAbandonedBill(Database& db, qint64 bill) {
     if (there.kind == Outcome::Missing) return Outcome::Ok();
     if (!there) return there;
     const bool ok = db.Transaction([&] {
-        return db.Delete(u"MoneyTable"_s, u"MoneyBill = ?"_s, {bill}) >= 0 &&
-               db.Delete(u"Bill"_s, u"BillIndex = ?"_s, {bill}) >= 0;
+        QVariantMap before;
+        if (!AuditRead(db, AuditKind::Bill, bill, &before)) return false;
+        const int vouchers = db.Delete(u"MoneyTable"_s, u"MoneyBill = ?"_s, {bill});
+        const int bills = vouchers >= 0 ? db.Delete(u"Bill"_s, u"BillIndex = ?"_s, {bill}) : -1;
+        if (bills < 0) return false;
+        if (bills == 0) return true;
+        QStringList lines = AuditLines(AuditKind::Bill, before, QVariantMap());
+        if (vouchers > 0) lines << u"连同凭证：%1张"_s.arg(vouchers);
+        return WriteAudit(db, AuditKind::Bill, AuditAction::Delete, bill,
+                          before.value(u"BillSerial"_s).toString(), lines);
     });
     if (!ok) return Outcome::Fail(u"数据删除失败"_s, db);
     return Outcome::Ok();

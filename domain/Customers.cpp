@@ -1,5 +1,7 @@
 #include "domain/Customers.h"
 
+#include "domain/AuditLog.h"
+
 #include "domain/Amounts.h"
 #include "domain/Bills.h"
 #include "domain/Kinds.h"
@@ -162,7 +164,12 @@ CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QS
     FieldValues values = {{u"CustomerMan"_s, Stored(man)}};
     values += TextFields(in);
     values.append({u"CustomerOwe"_s, owe.value});
-    if (db.Insert(u"Customer"_s, values) < 0) return Outcome::Fail(u"数据保存失败"_s, db);
+    const bool ok = db.Transaction([&] {
+        const qint64 key = db.Insert(u"Customer"_s, values);
+        return key >= 0 && WriteAudit(db, AuditKind::Customer, AuditAction::Add, key, Stored(in.name),
+                                      AuditLines(AuditKind::Customer, {}, values));
+    });
+    if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }
 
@@ -193,9 +200,7 @@ CustomerOutcome ChangeCustomer(Database& db, qint64 index, const CustomerInput& 
         }
         FieldValues values = TextFields(in);
         values.append({u"CustomerOwe"_s, owe.value});
-        const int changed =
-            version ? UpdateStamped(db, u"Customer"_s, u"CustomerIndex"_s, index, values, who, *version)
-                    : db.Update(u"Customer"_s, values, u"CustomerIndex = ?"_s, {index});
+        const int changed = ChangeLogged(db, AuditKind::Customer, index, values, who, version);
         if (changed < 0) return false;
         if (changed == 0) {
             // Gone, or changed by another since the editor read it: told as the transaction
@@ -224,8 +229,7 @@ Outcome DeleteCustomer(Database& db, qint64 index, std::optional<qint64> version
             refused = held;
             return false;
         }
-        const int deleted = version ? DeleteStamped(db, u"Customer"_s, u"CustomerIndex"_s, index, *version)
-                                    : db.Delete(u"Customer"_s, u"CustomerIndex = ?"_s, {index});
+        const int deleted = DeleteLogged(db, AuditKind::Customer, index, version);
         if (deleted == 0 && version) {
             refused = ChangedMeanwhile(db, u"Customer"_s, u"CustomerIndex"_s, index, u"找不到要删除的记录"_s);
             // A customer gone meanwhile deletes nothing and is no failure.

@@ -1,6 +1,7 @@
 #include "domain/Options.h"
 
 #include "data/Database.h"
+#include "domain/AuditLog.h"
 #include "domain/Lists.h"
 
 #include <vector>
@@ -34,17 +35,19 @@ Result<std::optional<OptionRow>> FindOption(Database& db, OptionList list, const
 }
 
 Outcome AddOption(Database& db, OptionList list, const QString& text) {
-    if (db.Insert(u"Parameter"_s, {{u"ParameterType"_s, int(list)}, {u"ParameterValue"_s, text}}) < 0)
-        return Outcome::Fail(u"数据保存失败"_s, db);
+    const FieldValues values{{u"ParameterType"_s, int(list)}, {u"ParameterValue"_s, text}};
+    const bool ok = db.Transaction([&] {
+        const qint64 key = db.Insert(u"Parameter"_s, values);
+        return key >= 0 && WriteAudit(db, AuditKind::Option, AuditAction::Add, key, text,
+                                      AuditLines(AuditKind::Option, {}, values));
+    });
+    if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }
 
 Outcome ChangeOption(Database& db, qint64 key, const QString& text, std::optional<qint64> version,
                      const QString& who) {
-    const FieldValues values{{u"ParameterValue"_s, text}};
-    const int rows = version
-                         ? UpdateStamped(db, u"Parameter"_s, u"ParameterIndex"_s, key, values, who, *version)
-                         : db.Update(u"Parameter"_s, values, u"ParameterIndex = ?"_s, {key});
+    const int rows = ChangeLogged(db, AuditKind::Option, key, {{u"ParameterValue"_s, text}}, who, version);
     if (rows < 0) return Outcome::Fail(u"数据保存失败"_s, db);
     if (rows == 0)
         return ChangedMeanwhile(db, u"Parameter"_s, u"ParameterIndex"_s, key, u"该参数已经被删除"_s);
@@ -52,8 +55,7 @@ Outcome ChangeOption(Database& db, qint64 key, const QString& text, std::optiona
 }
 
 Outcome DeleteOption(Database& db, qint64 key, std::optional<qint64> version) {
-    const int rows = version ? DeleteStamped(db, u"Parameter"_s, u"ParameterIndex"_s, key, *version)
-                             : db.Delete(u"Parameter"_s, u"ParameterIndex = ?"_s, {key});
+    const int rows = DeleteLogged(db, AuditKind::Option, key, version);
     if (rows < 0) return Outcome::Fail(u"数据删除失败"_s, db);
     if (rows == 0) return ChangedMeanwhile(db, u"Parameter"_s, u"ParameterIndex"_s, key, u"该记录已不存在"_s);
     return Outcome::Ok();

@@ -1,5 +1,6 @@
 #include "domain/Users.h"
 
+#include "domain/AuditLog.h"
 #include "domain/Kinds.h"
 #include "domain/RowVersions.h"
 #include "rules/Passwords.h"
@@ -116,10 +117,7 @@ Result<SalesmanStored> StoreSalesman(Database& db, const SalesmanInput& in, bool
         // A password typed is kept as its hash; none typed keeps the one there is.
         if (in.key) values.push_back({u"PowerKey"_s, HashPassword(Stored(*in.key))});
         // The check above found the row a salesman's, inside this transaction.
-        const int changed =
-            in.version ? UpdateStamped(db, u"Power"_s, u"PowerIndex"_s, in.index, values, in.who, *in.version)
-                       : db.Update(u"Power"_s, values, u"PowerIndex = ? AND PowerRole = ?"_s,
-                                   {in.index, Text(Role::Salesman)});
+        const int changed = ChangeLogged(db, AuditKind::Salesman, in.index, values, in.who, in.version);
         if (changed <= 0) {
             outcome = changed < 0  ? Outcome::Fail(u"数据保存失败"_s, db)
                       : in.version ? ChangedMeanwhile(db, u"Power"_s, u"PowerIndex"_s, in.index,
@@ -135,7 +133,11 @@ Result<SalesmanStored> StoreSalesman(Database& db, const SalesmanInput& in, bool
         }
         outcome.value.handedOver = true;
         outcome.value.counts = handed.value;
-        return true;
+        return WriteAudit(db, AuditKind::Salesman, AuditAction::Change, in.index, name,
+                          {u"业务数据由%1移交：客户%2个，开单%3张，凭证%4张"_s.arg(current.value)
+                               .arg(handed.value.customers)
+                               .arg(handed.value.bills)
+                               .arg(handed.value.vouchers)});
     });
     // A transaction that would not commit fails as a whole, whatever its steps answered.
     if (!ok && outcome.kind == Outcome::Done) return Outcome::Fail(u"数据保存失败"_s, db);

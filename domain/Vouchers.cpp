@@ -1,5 +1,7 @@
 #include "domain/Vouchers.h"
 
+#include "domain/AuditLog.h"
+
 #include "data/Dialect.h"
 #include "domain/StoredAmounts.h"
 
@@ -151,7 +153,9 @@ VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in) {
         FieldValues values = VoucherValues(numbered, checked);
         values.append({u"MoneyBill"_s, in.bill});
         values.append({u"MoneyRecordTime"_s, in.recorded.toString(Qt::ISODate)});
-        return db.Insert(u"MoneyTable"_s, values) >= 0;
+        const qint64 key = db.Insert(u"MoneyTable"_s, values);
+        return key >= 0 && WriteAudit(db, AuditKind::Voucher, AuditAction::Add, key, stored,
+                                      AuditLines(AuditKind::Voucher, {}, values));
     });
     if (!ok) return Outcome::Fail(kSaveFailed, db);
     VoucherOutcome done = Outcome::Ok();
@@ -165,9 +169,7 @@ VoucherOutcome ChangeVoucher(Database& db, qint64 voucher, const VoucherInput& i
     if (VoucherOutcome refused = Check(db, in, checked); !refused) return refused;
     if (Outcome there = VoucherThere(db, voucher, u"找不到要修改的记录"_s); !there) return there;
     const FieldValues values = VoucherValues(in, checked);
-    const int changed =
-        version ? UpdateStamped(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, values, in.man, *version)
-                : db.Update(u"MoneyTable"_s, values, u"MoneyIndex = ?"_s, {voucher});
+    const int changed = ChangeLogged(db, AuditKind::Voucher, voucher, values, in.man, version);
     if (changed < 0) return Outcome::Fail(kSaveFailed, db);
     if (changed == 0)
         return ChangedMeanwhile(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, u"找不到要修改的记录"_s);
@@ -179,8 +181,7 @@ Outcome FindVoucherToDelete(Database& db, qint64 voucher) {
 }
 
 Outcome DeleteVoucher(Database& db, qint64 voucher, std::optional<qint64> version) {
-    const int deleted = version ? DeleteStamped(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, *version)
-                                : db.Delete(u"MoneyTable"_s, u"MoneyIndex = ?"_s, {voucher});
+    const int deleted = DeleteLogged(db, AuditKind::Voucher, voucher, version);
     if (deleted < 0) return Outcome::Fail(u"数据删除失败"_s, db);
     if (deleted == 0 && version)
         return ChangedMeanwhile(db, u"MoneyTable"_s, u"MoneyIndex"_s, voucher, u"找不到要删除的记录"_s);

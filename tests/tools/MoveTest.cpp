@@ -64,8 +64,8 @@ TEST_F(MoveTest, EveryRowArrivesWithItsKeyAndTheKeptTotalsAreCountedAgain) {
     ASSERT_TRUE(MoveDatabase(from, to, &report, [&](const TableMoved& t) { heard << t.table; }))
         << S(report.problem);
     EXPECT_TRUE(report.problem.isEmpty());
-    ASSERT_EQ(report.tables.size(), RequiredTables().size());
-    EXPECT_EQ(heard.size(), RequiredTables().size());
+    ASSERT_EQ(report.tables.size(), ProgramTables().size());
+    EXPECT_EQ(heard.size(), ProgramTables().size());
     for (const TableMoved& t : report.tables) {
         const QString all = u"SELECT * FROM %1 ORDER BY 1"_s.arg(t.table);
         const QStringList rows = Rows(from, all);

@@ -27,7 +27,7 @@ std::string S(const QString& s) {
 // Every row of every table of the program, in key order.
 QStringList Everything(Database& db) {
     QStringList out;
-    for (const QString& table : RequiredTables()) {
+    for (const QString& table : ProgramTables()) {
         ResultSet rs;
         EXPECT_TRUE(db.Query(u"SELECT * FROM %1 ORDER BY 1"_s.arg(table), {}, &rs)) << S(db.LastError());
         for (int r = 0; r < rs.RecordCount(); ++r) {

@@ -1,0 +1,250 @@
+#include "domain/AuditLog.h"
+
+#include "data/Dialect.h"
+#include "domain/RowVersions.h"
+#include "rules/PublicFunction.h"
+
+#include <QSysInfo>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace tev {
+
+namespace {
+
+enum class Shown { Text, Amount, Secret };
+
+struct Field {
+    const char16_t* column;
+    const char16_t* caption;
+    Shown shown = Shown::Text;
+};
+
+struct KindInfo {
+    const char16_t* text;
+    const char16_t* table;
+    const char16_t* key;
+    const char16_t* name; // the column that names a record in the log
+    std::vector<Field> fields;
+};
+
+const KindInfo& Info(AuditKind kind) {
+    static const KindInfo kinds[] = {
+        {u"开单",
+         u"Bill",
+         u"BillIndex",
+         u"BillSerial",
+         {{u"BillKind", u"类型"},
+          {u"BillSerial", u"单据编号"},
+          {u"BillCreateTime", u"日期"},
+          {u"BillUser", u"客户名称"},
+          {u"BillSum", u"金额", Shown::Amount},
+          {u"BillReason", u"收支种类"},
+          {u"BillState", u"业务进度"},
+          {u"BillRemark", u"备注"},
+          {u"BillMan", u"经办人"},
+          {u"BillRecordTime", u"录入日期"}}},
+        {u"凭证",
+         u"MoneyTable",
+         u"MoneyIndex",
+         u"MoneySerial",
+         {{u"MoneySerial", u"单据编号"},
+          {u"MoneyCreateTime", u"日期"},
+          {u"MoneyAccount", u"帐户编号"},
+          {u"MoneyUser", u"客户名称"},
+          {u"MoneyBill", u"关联开单"},
+          {u"MoneySum", u"金额", Shown::Amount},
+          {u"MoneyReason", u"收支种类"},
+          {u"MoneyType", u"收支类别"},
+          {u"MoneyToken", u"凭证"},
+          {u"MoneyRemark", u"备注"},
+          {u"MoneyMan", u"经办人"},
+          {u"MoneyRecordTime", u"录入日期"}}},
+        {u"客户",
+         u"Customer",
+         u"CustomerIndex",
+         u"CustomerName",
+         {{u"CustomerName", u"客户名称"},
+          {u"CustomerContact", u"联系人"},
+          {u"CustomerPhone", u"电话"},
+          {u"CustomerHandPhone", u"手机"},
+          {u"CustomerFax", u"传真"},
+          {u"CustomerEMail", u"电子邮件"},
+          {u"CustomerWebsite", u"网址"},
+          {u"CustomerAddress", u"地址"},
+          {u"CustomerRemark", u"备注"},
+          {u"CustomerOwe", u"期初欠款", Shown::Amount},
+          {u"CustomerMan", u"业务员"}}},
+        {u"帐户",
+         u"Account",
+         u"AccountIndex",
+         u"AccountName",
+         {{u"AccountName", u"帐户名称"},
+          {u"AccountBase", u"起初金额", Shown::Amount},
+          {u"AccountMan", u"建立人"}}},
+        {u"业务员",
+         u"Power",
+         u"PowerIndex",
+         u"PowerName",
+         {{u"PowerName", u"业务员名称"},
+          {u"PowerKey", u"登录密码", Shown::Secret},
+          {u"PowerPicture", u"图片地址"},
+          {u"PowerRange", u"管理权限"}}},
+        {u"参数",
+         u"Parameter",
+         u"ParameterIndex",
+         u"ParameterValue",
+         {{u"ParameterType", u"列表"}, {u"ParameterValue", u"名称"}}},
+        {u"密码", u"Power", u"PowerIndex", u"PowerName", {{u"PowerKey", u"密码", Shown::Secret}}},
+        {u"修改密码", u"Power", u"PowerIndex", u"PowerName", {}},
+    };
+    return kinds[int(kind)];
+}
+
+QString ValueText(const Field& field, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    if (field.shown == Shown::Amount) return FormatAmount(value.toDouble());
+    return value.toString();
+}
+
+// A password is never written: only whether it was set, changed or cleared.
+QString SecretLine(const Field& field, const QString& before, const QString& after, bool adding) {
+    if (before == after) return {};
+    const QString caption = QString::fromUtf16(field.caption);
+    if (after.isEmpty()) return adding ? QString() : caption + u"：已清除"_s;
+    if (before.isEmpty()) return caption + u"：已设置"_s;
+    return caption + u"：已修改"_s;
+}
+
+} // namespace
+
+QString AuditKindText(AuditKind kind) {
+    return QString::fromUtf16(Info(kind).text);
+}
+
+QString AuditActionText(AuditAction action) {
+    static const char16_t* const texts[] = {u"新增", u"修改", u"删除", u"通过", u"拒绝"};
+    return QString::fromUtf16(texts[int(action)]);
+}
+
+bool AuditRead(Database& db, AuditKind kind, qint64 key, QVariantMap* fields) {
+    const KindInfo& info = Info(kind);
+    fields->clear();
+    QStringList columns;
+    for (const Field& f : info.fields)
+        columns << QString::fromUtf16(f.column);
+    // The naming column too, for the log row's name.
+    if (const QString name = QString::fromUtf16(info.name); !columns.contains(name)) columns << name;
+    ResultSet rs;
+    if (!db.Query(u"SELECT %1 FROM %2 WHERE %3 = ?"_s.arg(
+                      columns.join(u", "_s), QString::fromUtf16(info.table), QString::fromUtf16(info.key)),
+                  {key}, &rs))
+        return false;
+    if (rs.IsEmpty()) return true;
+    for (int c = 0; c < columns.size(); ++c)
+        fields->insert(columns[c], rs.At(0, c));
+    return true;
+}
+
+QStringList AuditLines(AuditKind kind, const QVariantMap& before, const QVariantMap& after) {
+    const bool adding = before.isEmpty();
+    const bool deleting = after.isEmpty();
+    QStringList lines;
+    for (const Field& f : Info(kind).fields) {
+        const QString column = QString::fromUtf16(f.column);
+        if (!adding && !deleting && !after.contains(column)) continue; // not written by this change
+        const QString was = ValueText(f, before.value(column));
+        const QString now = ValueText(f, after.value(column));
+        if (f.shown == Shown::Secret) {
+            const QString line = deleting ? QString() : SecretLine(f, was, now, adding);
+            if (!line.isEmpty()) lines << line;
+            continue;
+        }
+        const QString caption = QString::fromUtf16(f.caption);
+        if (adding || deleting) {
+            const QString value = adding ? now : was;
+            if (!value.isEmpty()) lines << caption + u"："_s + value;
+        } else if (was != now) {
+            lines << caption + u"："_s + (was.isEmpty() ? u"（空）"_s : was) + u" → "_s +
+                         (now.isEmpty() ? u"（空）"_s : now);
+        }
+    }
+    return lines;
+}
+
+QStringList AuditLines(AuditKind kind, const QVariantMap& before, const FieldValues& written) {
+    QVariantMap after;
+    for (const auto& [column, value] : written)
+        after.insert(column, value);
+    return AuditLines(kind, before, after);
+}
+
+QString AuditName(AuditKind kind, const QVariantMap& before, const FieldValues& written) {
+    const QString column = QString::fromUtf16(Info(kind).name);
+    for (const auto& [c, value] : written)
+        if (c == column) return value.toString();
+    return before.value(column).toString();
+}
+
+int ChangeLogged(Database& db, AuditKind kind, qint64 key, const FieldValues& values, const QString& who,
+                 std::optional<qint64> version) {
+    const KindInfo& info = Info(kind);
+    const QString table = QString::fromUtf16(info.table), keyColumn = QString::fromUtf16(info.key);
+    int changed = 0;
+    const bool ok = db.Transaction([&] {
+        QVariantMap before;
+        if (!AuditRead(db, kind, key, &before)) return false;
+        changed = version ? UpdateStamped(db, table, keyColumn, key, values, who, *version)
+                          : db.Update(table, values, keyColumn + u" = ?"_s, {key});
+        if (changed <= 0) return changed == 0; // nothing written: nothing to log
+        return WriteAudit(db, kind, AuditAction::Change, key, AuditName(kind, before, values),
+                          AuditLines(kind, before, values));
+    });
+    return ok ? changed : -1;
+}
+
+int DeleteLogged(Database& db, AuditKind kind, qint64 key, std::optional<qint64> version,
+                 const QStringList& more) {
+    const KindInfo& info = Info(kind);
+    const QString table = QString::fromUtf16(info.table), keyColumn = QString::fromUtf16(info.key);
+    int deleted = 0;
+    const bool ok = db.Transaction([&] {
+        QVariantMap before;
+        if (!AuditRead(db, kind, key, &before)) return false;
+        deleted = version ? DeleteStamped(db, table, keyColumn, key, *version)
+                          : db.Delete(table, keyColumn + u" = ?"_s, {key});
+        if (deleted <= 0) return deleted == 0;
+        return WriteAudit(db, kind, AuditAction::Delete, key, AuditName(kind, before),
+                          AuditLines(kind, before, QVariantMap()) + more);
+    });
+    return ok ? deleted : -1;
+}
+
+bool WriteAudit(Database& db, AuditKind kind, AuditAction action, qint64 key, const QString& name,
+                const QStringList& lines) {
+    return db.Query(
+        u"INSERT INTO AuditLog (LogTime, LogUser, LogMachine, LogKind, LogAction, LogKey, LogName, "
+        "LogChanges) VALUES (%1, ?, ?, ?, ?, ?, ?, ?)"_s.arg(db.SqlDialect().NowSecondsText()),
+        {db.SessionUser(), QSysInfo::machineHostName(), AuditKindText(kind), AuditActionText(action), key,
+         name, lines.join(u'\n')});
+}
+
+Result<QList<AuditRow>> AuditHistory(Database& db, AuditKind kind, qint64 key) {
+    ResultSet rs;
+    if (!db.Query(
+            u"SELECT LogIndex, LogTime, LogUser, LogMachine, LogKind, LogAction, LogKey, LogName, LogChanges "
+            "FROM AuditLog WHERE LogKind = ? AND LogKey = ? ORDER BY LogIndex"_s,
+            {AuditKindText(kind), key}, &rs))
+        return Outcome::Fail(u"数据库打开失败"_s, db);
+    QList<AuditRow> rows;
+    for (rs.First(); !rs.Eof(); rs.Next())
+        rows << AuditRow{
+            rs.AsInteger(u"LogIndex"_s),  rs.AsString(u"LogTime"_s), rs.AsString(u"LogUser"_s),
+            rs.AsString(u"LogMachine"_s), rs.AsString(u"LogKind"_s), rs.AsString(u"LogAction"_s),
+            rs.AsInteger(u"LogKey"_s),    rs.AsString(u"LogName"_s), rs.AsString(u"LogChanges"_s)};
+    return rows;
+}
+
+} // namespace tev
