@@ -14,6 +14,7 @@
 #include "cards/CustomerCards.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
+#include "domain/AuditLog.h"
 #include "domain/Bills.h"
 #include "domain/Reports.h"
 #include "reports/ReportLists.h"
@@ -146,6 +147,28 @@ void Measure(const QString& path, int repeats) {
             RatioRow("two other PCs connected", others, billPass);
             std::printf("  with two other PCs / alone: %.2fx\n", others / alone);
         }
+    }
+    // What the log of changes adds to it: its row alone, written as the store writes it.
+    {
+        const QStringList lines = AuditLines(
+            AuditKind::Bill, {}, FieldValues{{u"BillSerial"_s, u"BENCH"_s}, {u"BillSum"_s, 100.0}});
+        // A row costs its statement, not a commit of its own: 200 in one transaction, divided.
+        constexpr int kRows = 200;
+        const double logged =
+            MedianMs(repeats,
+                     [&] {
+                         db.Transaction([&] {
+                             for (int i = 0; i < kRows; ++i)
+                                 if (!WriteAudit(db, AuditKind::Bill, AuditAction::Add, 1, u"BENCH"_s, lines))
+                                     return false;
+                             return true;
+                         });
+                     }) /
+            kRows;
+        RatioRow("its log row", logged, billPass);
+        std::printf("  the store with its log row / without: %.2fx\n",
+                    alone / std::max(alone - logged, 1e-6));
+        db.Query(u"DELETE FROM AuditLog WHERE LogName = 'BENCH'"_s, {});
     }
     db.Query(u"DELETE FROM Bill WHERE BillSerial = 'BENCH'"_s, {});
     if (!lastNumber.IsEmpty())

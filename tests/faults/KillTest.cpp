@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
@@ -178,6 +179,21 @@ TEST_F(KillTest, BillsWithTheirVouchers) {
                    u"BillIndex "
                    "FROM Bill)"_s) != 0)
             faults << u"vouchers of a bill that is gone"_s;
+        // The log of changes landed with each store, and a bill's row only with its store (its
+        // vouchers go with an abandoned bill's own row).
+        for (const auto& [kind, table, key] : {std::tuple{u"开单"_s, u"Bill"_s, u"BillIndex"_s},
+                                               std::tuple{u"凭证"_s, u"MoneyTable"_s, u"MoneyIndex"_s}})
+            if (Int(f,
+                    u"SELECT Count(*) FROM %1 WHERE %2 > 1 AND NOT EXISTS (SELECT 1 FROM AuditLog WHERE "
+                    "LogKind = ? AND LogAction = '新增' AND LogKey = %2)"_s.arg(table, key),
+                    {kind}) != 0)
+                faults << u"%1 stored without its log row"_s.arg(table);
+        if (Int(f, u"SELECT Count(*) FROM AuditLog l WHERE LogKind = '开单' AND LogAction = '新增' AND NOT "
+                   u"EXISTS "
+                   "(SELECT 1 FROM Bill WHERE BillIndex = l.LogKey) AND NOT EXISTS (SELECT 1 FROM AuditLog d "
+                   "WHERE "
+                   "d.LogKind = '开单' AND d.LogAction = '删除' AND d.LogKey = l.LogKey)"_s) != 0)
+            faults << u"a bill's log row of a store that never landed"_s;
         return faults;
     });
     EXPECT_GT(Int(db, u"SELECT Count(*) FROM Bill WHERE BillIndex > 1"_s), 10);
