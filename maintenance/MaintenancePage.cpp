@@ -132,10 +132,8 @@ void MaintenancePage::ActionSaveExecute() {
 }
 
 void MaintenancePage::ActionLoadExecute() {
-    if (!TheUi().AskYesNo(TheShell().Window(), u"数据库恢复将导致当前数据全部丢失，是否继续？"_s,
-                          u"恢复警告"_s))
-        return;
-    // The automatic backups first, newest first; "其他文件…" or none of them: the file dialog.
+    // The automatic backups are offered first, newest first; then the restore goes on as it
+    // always did, its warning first and, for "其他文件…" or when there are none, the file dialog.
     QString file;
     if (const QList<AutoBackupFile> automatic =
             AutoBackupFiles(ReadAutoBackupSettings(IniFileName, DataDir).folder);
@@ -144,6 +142,9 @@ void MaintenancePage::ActionLoadExecute() {
         if (TheUi().ShowModal(FormAutoBackups) != QDialog::Accepted) return;
         file = FormAutoBackups->Chosen;
     }
+    if (!TheUi().AskYesNo(TheShell().Window(), u"数据库恢复将导致当前数据全部丢失，是否继续？"_s,
+                          u"恢复警告"_s))
+        return;
     if (file.isEmpty())
         file = TheUi().ChooseOpenFile(TheShell().Window(), u"恢复数据"_s, GetDesktopPath(), MdbFilter);
     if (file.isEmpty()) return;

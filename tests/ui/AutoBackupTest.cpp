@@ -174,14 +174,19 @@ TEST_F(AutoBackupRestoreTest, TheListShowsTheBackupsNewestFirstAndRestoresTheCho
     ASSERT_TRUE(Backup(QDateTime(ui.today, QTime(11, 0))).ok);
     AddCustomer(u"王五"_s);
 
-    // "其他文件…" leads to the file dialog; cancelled there, nothing happens.
-    ExpectWarning();
+    // The list cancelled: nothing more is asked. "其他文件…": the warning, then the file dialog
+    // (cancelled there, nothing happens).
+    ui.ExpectModal<TFormAutoBackups>(u"FormAutoBackups"_s,
+                                     [](TFormAutoBackups* f) { f->BitBtnCancel->click(); });
+    Page()->SpeedButtonLoad->click();
     ui.ExpectModal<TFormAutoBackups>(u"FormAutoBackups"_s,
                                      [](TFormAutoBackups* f) { f->BitBtnOther->click(); });
+    ExpectWarning();
     ui.ExpectOpenFile(QString());
     Page()->SpeedButtonLoad->click();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(Backups().size(), 2) << "nothing restored, nothing backed up";
 
-    ExpectWarning();
     ui.ExpectModal<TFormAutoBackups>(u"FormAutoBackups"_s, [](TFormAutoBackups* f) {
         ASSERT_EQ(f->BackupList->count(), 2);
         const QRegularExpression caption(u"^2024-03-15 (\\d\\d):00  \\d+\\.\\d MB$"_s);
@@ -195,6 +200,7 @@ TEST_F(AutoBackupRestoreTest, TheListShowsTheBackupsNewestFirstAndRestoresTheCho
         f->BackupList->setCurrentRow(1);
         f->BitBtnOk->click();
     });
+    ExpectWarning();
     ui.ExpectMessage(u"恭喜您，数据库恢复成功，请重新启动软件"_s);
     FormMain->show();
     Page()->SpeedButtonLoad->click();
