@@ -13,9 +13,11 @@
 #include "data/Schema.h"
 #include "data/ServerAddress.h"
 #include "domain/Access.h"
+#include "domain/AutoBackups.h"
 #include "domain/Connection.h"
 #include "domain/Kinds.h"
 #include "domain/MonthReports.h"
+#include "maintenance/AutoBackupRun.h"
 #include "maintenance/SettingsPage.h"
 #include "report_designer/ReportDesigner.h"
 #include "reports/ProgressForm.h"
@@ -26,6 +28,7 @@
 #include "ui/Ui.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -89,6 +92,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
         }
         RefreshAllViews();
     });
+
+    m_autoBackup = new QTimer(this);
+    m_autoBackup->setInterval(AutoBackupCheckInterval);
+    connect(m_autoBackup, &QTimer::timeout, this, &TFormMain::AutoBackupTimer);
 
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
@@ -360,8 +367,19 @@ bool TFormMain::FormShow() {
     // A database of an older program is upgraded, after a copy of it was kept beside it.
     QString upgradeError;
     std::optional<ProgressScope> upgrading;
-    if (SchemaVersionOf(ShareDM->ADOConnection1) != Database::SchemaVersion)
+    if (const int version = SchemaVersionOf(ShareDM->ADOConnection1);
+        version != Database::SchemaVersion && Database::VersionRefusal(version).isEmpty()) {
+        // The data as it is stays recoverable in the automatic backups: no upgrade without one.
+        if (const AutoBackupOutcome before = RunAutoBackup(u"正在备份数据库，请稍候……"_s); !before.ok) {
+            TheUi().Message(this, u"升级数据库前的自动备份失败，数据库未升级：\n"_s + before.reason,
+                            ProgramTitle);
+            ShareDM->ADOConnection1.Close();
+            ShareDM->DatabaseLock1.Release();
+            ExitCode = 1;
+            return false;
+        }
         upgrading.emplace(FormProgress, u"正在升级数据库，请稍候……"_s);
+    }
     const bool upgraded = UpgradeDatabase(ShareDM->ADOConnection1, &upgradeError, nullptr, [&](int percent) {
         if (upgrading) upgrading->Step(percent);
     });
@@ -381,6 +399,11 @@ bool TFormMain::FormShow() {
         ExitCode = 0;
         return false;
     }
+    // An automatic backup that failed as the program closed last time is said once.
+    if (const QString failed = TakeAutoBackupFailure(IniFileName); !failed.isEmpty())
+        TheUi().Message(this, failed, ProgramTitle, MsgIcon::Warning);
+    m_started = true;
+    m_autoBackup->start();
     return true;
 }
 
@@ -536,6 +559,29 @@ void TFormMain::ShowPage(Shell::Page page) {
 
 void TFormMain::EndProgram() {
     close();
+}
+
+void TFormMain::AutoBackupTimer() {
+    if (!m_started || !Db().IsOpen() || QApplication::activeModalWidget()) return;
+    const QDateTime now = TheUi().Now();
+    if (!AutoBackupDue(ReadAutoBackupSettings(IniFileName, DataDir).folder, now, m_autoBackupTried)) return;
+    // Tried once a day at most: a failure is said now and not again at every look of the timer.
+    m_autoBackupTried = now;
+    if (const AutoBackupOutcome made = RunAutoBackup(u"正在自动备份数据，请稍候……"_s); !made.ok)
+        TheUi().Message(this, u"自动备份失败：%1"_s.arg(made.reason), ProgramTitle, MsgIcon::Warning);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    m_autoBackup->stop();
+    // After a restore the connection is closed: the restored file is no backup of this run's data.
+    if (m_started && !m_closingBackupMade && Db().IsOpen()) {
+        m_closingBackupMade = true;
+        const AutoBackupOutcome made = RunAutoBackup(u"正在自动备份数据，请稍候……"_s);
+        // Nothing can be shown while the program closes: the next start says it.
+        if (!made.ok) NoteAutoBackupFailure(IniFileName, TheUi().Now(), made.reason);
+    }
+    QMainWindow::closeEvent(event);
+    event->accept();
 }
 
 void TFormMain::BitBtn1Click() {

@@ -10,6 +10,7 @@
 #include "ui/Views.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSet>
@@ -81,6 +82,13 @@ public:
     void ActionDesignExecute();
     // The sort and range boxes write their key and refresh their own page.
     void SortComboChange(QComboBox* combo);
+    // The timer's automatic backup while the program runs: made when none was made or tried for a
+    // day (see AutoBackupDue), not while a modal window is open; a failure is said at once.
+    void AutoBackupTimer();
+    // How often the timer looks whether a backup is due, in milliseconds.
+    static constexpr int AutoBackupCheckInterval = 60 * 60 * 1000;
+    // The start went through the sign-in: closing the window makes the automatic backup.
+    bool Started() const { return m_started; }
 
     // Side bar.
     QWidget* Panel1;
@@ -143,6 +151,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The automatic backup on closing; the window closes whatever its outcome, a failure noted
+    // for the next start.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     View* CardsOf(int page) const;
@@ -161,6 +172,10 @@ private:
     QComboBox* MakeCombo(QWidget* page, const QString& name, const QStringList& items, int x, int width);
 
     bool m_settingDate = false;
+    bool m_started = false;
+    bool m_closingBackupMade = false;
+    QTimer* m_autoBackup;
+    QDateTime m_autoBackupTried;
 };
 
 } // namespace tev

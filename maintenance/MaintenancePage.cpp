@@ -1,7 +1,10 @@
 #include "maintenance/MaintenancePage.h"
 
 #include "data/Backup.h"
+#include "domain/AutoBackups.h"
 #include "domain/Connection.h"
+#include "maintenance/AutoBackupRun.h"
+#include "maintenance/AutoBackupsForm.h"
 #include "maintenance/OnlineForm.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
@@ -9,9 +12,12 @@
 #include "ui/Shell.h"
 #include "ui/Ui.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
@@ -80,6 +86,27 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
     SpeedButtonOnline = MakeButton(GroupBox2, u"SpeedButtonOnline"_s, u"在线电脑"_s, QStyle::SP_ComputerIcon);
     SpeedButtonOnline->setGeometry(20, 26, 120, 56);
 
+    // The automatic backups: where they go and how many stay.
+    GroupBox3 = new QGroupBox(u"自动备份"_s, this);
+    GroupBox3->setObjectName(u"GroupBox3"_s);
+    GroupBox3->setGeometry(332, 16, 340, 144);
+    auto* folderLabel = new QLabel(u"自动备份文件夹"_s, GroupBox3);
+    folderLabel->setGeometry(16, 26, 100, 22);
+    EditBackupFolder = new QLineEdit(GroupBox3);
+    EditBackupFolder->setObjectName(u"EditBackupFolder"_s);
+    EditBackupFolder->setGeometry(116, 26, 208, 22);
+    auto* keepLabel = new QLabel(u"保留份数"_s, GroupBox3);
+    keepLabel->setGeometry(16, 58, 100, 22);
+    EditBackupKeep = new QLineEdit(GroupBox3);
+    EditBackupKeep->setObjectName(u"EditBackupKeep"_s);
+    EditBackupKeep->setGeometry(116, 58, 60, 22);
+    ButtonAutoBackup = new QPushButton(u"保存设置"_s, GroupBox3);
+    ButtonAutoBackup->setObjectName(u"ButtonAutoBackup"_s);
+    ButtonAutoBackup->setGeometry(116, 96, 90, 28);
+    FormAutoBackups = new TFormAutoBackups(this);
+    LoadAutoBackupSettings();
+
+    connect(ButtonAutoBackup, &QPushButton::clicked, this, &MaintenancePage::ButtonAutoBackupClick);
     connect(SpeedButtonSave, &QToolButton::clicked, this, &MaintenancePage::ActionSaveExecute);
     connect(SpeedButtonLoad, &QToolButton::clicked, this, &MaintenancePage::ActionLoadExecute);
     connect(SpeedButtonOnline, &QToolButton::clicked, this, &MaintenancePage::ActionOnlineExecute);
@@ -105,12 +132,27 @@ void MaintenancePage::ActionSaveExecute() {
 }
 
 void MaintenancePage::ActionLoadExecute() {
+    // The automatic backups are offered first, newest first; then the restore goes on as it
+    // always did, its warning first and, for "其他文件…" or when there are none, the file dialog.
+    QString file;
+    if (const QList<AutoBackupFile> automatic =
+            AutoBackupFiles(ReadAutoBackupSettings(IniFileName, DataDir).folder);
+        !automatic.isEmpty()) {
+        FormAutoBackups->Files = automatic;
+        if (TheUi().ShowModal(FormAutoBackups) != QDialog::Accepted) return;
+        file = FormAutoBackups->Chosen;
+    }
     if (!TheUi().AskYesNo(TheShell().Window(), u"数据库恢复将导致当前数据全部丢失，是否继续？"_s,
                           u"恢复警告"_s))
         return;
-    const QString file =
-        TheUi().ChooseOpenFile(TheShell().Window(), u"恢复数据"_s, GetDesktopPath(), MdbFilter);
+    if (file.isEmpty())
+        file = TheUi().ChooseOpenFile(TheShell().Window(), u"恢复数据"_s, GetDesktopPath(), MdbFilter);
     if (file.isEmpty()) return;
+    // The data as it is now stays recoverable: without a verified backup nothing is replaced.
+    if (const AutoBackupOutcome before = RunAutoBackup(u"正在备份当前数据，请稍候……"_s, {file}); !before.ok) {
+        TheUi().Message(TheShell().Window(), u"恢复数据前的自动备份失败，数据未恢复：\n"_s + before.reason);
+        return;
+    }
     CopyFailure failure;
     // A refused or failed restore leaves the database as it was, and the program goes on with it.
     if (!RestoreDatabase(Db(), file, &failure)) {
@@ -120,6 +162,32 @@ void MaintenancePage::ActionLoadExecute() {
     TheUi().Message(TheShell().Window(), u"恭喜您，数据库恢复成功，请重新启动软件"_s);
     // The connection is closed: no window may go on with data read from the replaced file.
     TheShell().EndProgram();
+}
+
+void MaintenancePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    LoadAutoBackupSettings();
+}
+
+void MaintenancePage::LoadAutoBackupSettings() {
+    const AutoBackupSettings settings = ReadAutoBackupSettings(IniFileName, DataDir);
+    EditBackupFolder->setText(QDir::toNativeSeparators(StoredAutoBackupFolder(IniFileName)));
+    // An empty box stands for the data folder's own.
+    EditBackupFolder->setPlaceholderText(
+        QDir::toNativeSeparators(ReadAutoBackupSettings({}, DataDir).folder));
+    EditBackupKeep->setText(QString::number(settings.keep));
+}
+
+void MaintenancePage::ButtonAutoBackupClick() {
+    const QString refusal =
+        StoreAutoBackupSettings(IniFileName, EditBackupFolder->text(), EditBackupKeep->text());
+    if (!refusal.isEmpty()) {
+        TheUi().Message(TheShell().Window(), refusal);
+        (refusal.startsWith(u"保留份数"_s) ? EditBackupKeep : EditBackupFolder)->setFocus();
+        return;
+    }
+    TheUi().Message(TheShell().Window(), u"自动备份设置已保存"_s);
+    LoadAutoBackupSettings();
 }
 
 void MaintenancePage::ActionOnlineExecute() {

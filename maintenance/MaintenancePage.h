@@ -1,7 +1,8 @@
 #pragma once
 // The maintenance page ("数据维护"): the database backed up to a file the user chooses, or
-// restored from one; and the PCs connected to the server's database ("在线电脑"). The side
-// bar's backup button runs the same backup for every user.
+// restored from one (an automatic backup offered first); the automatic backups' folder and
+// how many of them are kept; and the PCs connected to the server's database ("在线电脑"). The
+// side bar's backup button runs the same backup for every user.
 
 #include <QDate>
 #include <QString>
@@ -9,9 +10,13 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace tev {
+
+class TFormAutoBackups;
 
 // The current user's desktop folder; empty when the system has none.
 QString GetDesktopPath();
@@ -27,8 +32,12 @@ public:
 
     // "备份数据": a copy of the database to a chosen file.
     void ActionSaveExecute();
-    // "恢复数据": the database replaced by a chosen backup; the program then ends.
+    // "恢复数据": the database replaced by a chosen backup (the automatic ones offered first),
+    // after an automatic backup of the data as it is; the program then ends.
     void ActionLoadExecute();
+    // The automatic backups' settings read into their boxes, and stored from them.
+    void LoadAutoBackupSettings();
+    void ButtonAutoBackupClick();
     // "在线电脑": the list of the PCs connected to the server; on the embedded file a line that
     // says only this PC uses it.
     void ActionOnlineExecute();
@@ -39,6 +48,14 @@ public:
     QLabel* Label1;
     QGroupBox* GroupBox2;
     QToolButton* SpeedButtonOnline;
+    QGroupBox* GroupBox3; // 自动备份
+    QLineEdit* EditBackupFolder;
+    QLineEdit* EditBackupKeep;
+    QPushButton* ButtonAutoBackup;
+    TFormAutoBackups* FormAutoBackups;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace tev

@@ -165,4 +165,8 @@ QDate QtUi::Today() {
     return QDate::currentDate();
 }
 
+QDateTime Ui::Now() {
+    return QDateTime::currentDateTime();
+}
+
 } // namespace tev

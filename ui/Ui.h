@@ -4,6 +4,7 @@
 // implementation; tests install a scripted one that answers every prompt.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -45,6 +46,8 @@ public:
     // Opens a folder or address with the desktop; false when nothing could open it.
     virtual bool OpenUrl(const QUrl& url) = 0;
     virtual QDate Today() = 0;
+    // The local date and time now (names and times of the automatic backups).
+    virtual QDateTime Now();
 };
 
 // The installed seam. Install returns the previous one (which stays owned by its installer).

@@ -68,6 +68,9 @@ public:
                            const QString& filter) override;
     bool OpenUrl(const QUrl& url) override;
     QDate Today() override { return today; }
+    // Noon of today unless a test sets the time.
+    QDateTime now;
+    QDateTime Now() override { return now.isValid() ? now : QDateTime(today, QTime(12, 0)); }
 
     QUrl lastUrl;
 
