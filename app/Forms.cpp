@@ -19,6 +19,7 @@
 #include "customers/CustomerForm.h"
 #include "customers/CustomerForm2.h"
 #include "customers/CustomerForm3.h"
+#include "maintenance/AuditLogForm.h"
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/OnlineForm.h"
 #include "maintenance/SettingsPage.h"
@@ -63,6 +64,7 @@ void CreateForms() {
     FormCustomer3 = new TFormCustomer3(FormMain);
     FormConnection = new TFormConnection(FormMain);
     FormOnline = new TFormOnline(FormMain);
+    FormAuditLog = new TFormAuditLog(FormMain);
     // What other PCs store reaches the pages as a change here does.
     QObject::connect(&ShareDM->ADOConnection1, &Database::ChangedElsewhere, FormMain,
                      &TFormMain::ChangedElsewhere);
@@ -119,6 +121,7 @@ void DestroyForms() {
     FormCustomer3 = nullptr;
     FormConnection = nullptr;
     FormOnline = nullptr;
+    FormAuditLog = nullptr;
     delete ShareDM;
     ShareDM = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "domain/Connection.h"
 #include "domain/Kinds.h"
 #include "domain/MonthReports.h"
+#include "maintenance/AuditLogForm.h"
 #include "maintenance/AutoBackupRun.h"
 #include "maintenance/SettingsPage.h"
 #include "report_designer/ReportDesigner.h"
@@ -146,6 +147,17 @@ void TFormMain::BuildSideBar() {
     ActionButtonSave2->setText(u"备份数据"_s);
     ActionButtonSave2->setFixedSize(88, 30);
     col->addWidget(ActionButtonSave2, 0, Qt::AlignHCenter);
+
+    AuditLogButton = new QToolButton(Panel1);
+    AuditLogButton->setObjectName(u"AuditLogButton"_s);
+    AuditLogButton->setText(u"操作日志"_s);
+    AuditLogButton->setFixedSize(88, 30);
+    AuditLogButton->setVisible(false); // shown to those who may read it, once signed in
+    col->addWidget(AuditLogButton, 0, Qt::AlignHCenter);
+    connect(AuditLogButton, &QToolButton::clicked, this, [] {
+        FormAuditLog->ShowAll();
+        TheUi().ShowModal(FormAuditLog);
+    });
 
     col->addStretch(1);
 
@@ -433,6 +445,8 @@ bool TFormMain::SignIn() {
     if (FormCustomer3) FormCustomer3->ClearSearch();
 
     const std::optional<Role> role = RoleFromText(CurrentRole);
+    // The log of changes is the administrator's and the general manager's to read.
+    AuditLogButton->setVisible(role == Role::Administrator || role == Role::GeneralManager);
     if (role == Role::Administrator) {
         for (int i = 0; i < PageCount; ++i)
             PageControl1->setTabVisible(i, i >= SettingsPage);
@@ -559,6 +573,11 @@ void TFormMain::ShowPage(Shell::Page page) {
 
 void TFormMain::EndProgram() {
     close();
+}
+
+void TFormMain::ShowHistory(AuditKind kind, qint64 key, const QString& caption) {
+    FormAuditLog->ShowRecord(kind, key, caption);
+    TheUi().ShowModal(FormAuditLog);
 }
 
 void TFormMain::AutoBackupTimer() {

@@ -64,6 +64,7 @@ public:
     void ShowPage(Shell::Page page) override;
     QWidget* Window() override { return this; }
     void EndProgram() override;
+    void ShowHistory(AuditKind kind, qint64 key, const QString& caption) override;
 
     QDate WorkingDate() const override;
     // Sets the working date without counting as a user change (no refresh).
@@ -95,6 +96,7 @@ public:
     QToolButton* Login;
     QToolButton* OnlineChat;
     QToolButton* ActionButtonSave2;
+    QToolButton* AuditLogButton; // 操作日志: the administrator's and the general manager's
     QLabel* Label2;
     QDateEdit* DateTimePicker1;
     QPushButton* BitBtn1;

@@ -185,6 +185,7 @@ QHBoxLayout* TFormBuySell::BuildButtons() {
     BitBtn2 = EditorButton(this, u"BitBtn2"_s, u"取消"_s, EditorIcon::Cancel);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
+    buttons->addWidget(HistoryButton());
     buttons->addWidget(ChangedElsewhereLine());
     buttons->addStretch(1);
     buttons->addWidget(BitBtn3);

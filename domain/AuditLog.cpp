@@ -247,4 +247,61 @@ Result<QList<AuditRow>> AuditHistory(Database& db, AuditKind kind, qint64 key) {
     return rows;
 }
 
+QStringList AuditKindTexts() {
+    QStringList texts;
+    for (AuditKind kind :
+         {AuditKind::Bill, AuditKind::Voucher, AuditKind::Customer, AuditKind::Account, AuditKind::Salesman,
+          AuditKind::Option, AuditKind::Password, AuditKind::ModifyPassword})
+        texts << AuditKindText(kind);
+    return texts;
+}
+
+Result<ResultSet> AuditRows(Database& db, const AuditSearch& search, int* found) {
+    QStringList where{u"1 = 1"_s};
+    QVariantList args;
+    if (search.from.isValid()) {
+        where << u"LogTime >= ?"_s;
+        args << search.from.toString(Qt::ISODate);
+    }
+    if (search.to.isValid()) {
+        where << u"LogTime < ?"_s; // up to the end of the last day
+        args << search.to.addDays(1).toString(Qt::ISODate);
+    }
+    if (!search.user.isEmpty()) {
+        where << u"LogUser = ?"_s;
+        args << search.user;
+    }
+    if (!search.kind.isEmpty()) {
+        where << u"LogKind = ?"_s;
+        args << search.kind;
+        if (search.key > 0) {
+            where << u"LogKey = ?"_s;
+            args << search.key;
+        }
+    }
+    if (!search.text.isEmpty())
+        where << u"(InStr(LogName, '%1') > 0 Or InStr(LogChanges, '%1') > 0)"_s.arg(SqlText(search.text));
+    const QString condition = where.join(u" And "_s);
+    ResultSet counted, rows;
+    if (!db.Query(u"Select Count(*) From AuditLog Where "_s + condition, args, &counted) ||
+        !db.Query(
+            u"Select LogIndex, LogTime, LogUser, LogMachine, LogKind, LogAction, LogKey, LogName, LogChanges "
+            "From AuditLog Where %1 Order By LogIndex Desc"_s.arg(condition) +
+                db.SqlDialect().LimitOffset(kAuditRowsShown, 0),
+            args, &rows))
+        return Outcome::Fail(u"数据库打开失败"_s, db);
+    if (found) *found = counted.IsEmpty() ? 0 : int(counted.At(0, 0).toLongLong());
+    return rows;
+}
+
+Result<QStringList> AuditUsers(Database& db) {
+    ResultSet rs;
+    if (!db.Query(u"Select Distinct LogUser From AuditLog Where LogUser <> '' Order By LogUser"_s, {}, &rs))
+        return Outcome::Fail(u"数据库打开失败"_s, db);
+    QStringList users;
+    for (rs.First(); !rs.Eof(); rs.Next())
+        users << rs.AsString(u"LogUser"_s);
+    return users;
+}
+
 } // namespace tev

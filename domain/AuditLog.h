@@ -14,6 +14,7 @@
 #include "data/Database.h"
 #include "domain/Outcome.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -67,5 +68,23 @@ struct AuditRow {
 };
 // The history of one record, oldest first. A failure carries "数据库打开失败".
 Result<QList<AuditRow>> AuditHistory(Database& db, AuditKind kind, qint64 key);
+
+// What "操作日志" looks for: a period of days (an invalid date leaves that end open), one user
+// (empty: everybody), one kind (AuditKindText; empty: every kind) and a text the number or
+// name or the changes contain (empty: any).
+struct AuditSearch {
+    QDate from, to;
+    QString user, kind, text;
+    qint64 key = 0; // with kind: one record's own history
+};
+// The rows "操作日志" shows at most, the newest.
+inline constexpr int kAuditRowsShown = 5000;
+// The rows found, newest first, at most kAuditRowsShown of them, with how many there are in
+// all in *found. A failure carries "数据库打开失败".
+Result<ResultSet> AuditRows(Database& db, const AuditSearch& search, int* found);
+// The users named in the log, for the search's list. A failure carries "数据库打开失败".
+Result<QStringList> AuditUsers(Database& db);
+// The words of every kind, as the search's list offers them.
+QStringList AuditKindTexts();
 
 } // namespace tev

@@ -3,6 +3,7 @@
 #include "data/Backup.h"
 #include "domain/AutoBackups.h"
 #include "domain/Connection.h"
+#include "maintenance/AuditLogForm.h"
 #include "maintenance/AutoBackupRun.h"
 #include "maintenance/AutoBackupsForm.h"
 #include "maintenance/OnlineForm.h"
@@ -86,6 +87,13 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
     SpeedButtonOnline = MakeButton(GroupBox2, u"SpeedButtonOnline"_s, u"在线电脑"_s, QStyle::SP_ComputerIcon);
     SpeedButtonOnline->setGeometry(20, 26, 120, 56);
 
+    GroupBox4 = new QGroupBox(u"操作日志"_s, this);
+    GroupBox4->setObjectName(u"GroupBox4"_s);
+    GroupBox4->setGeometry(332, 172, 340, 92);
+    SpeedButtonAuditLog =
+        MakeButton(GroupBox4, u"SpeedButtonAuditLog"_s, u"操作日志"_s, QStyle::SP_FileDialogDetailedView);
+    SpeedButtonAuditLog->setGeometry(20, 26, 120, 56);
+
     // The automatic backups: where they go and how many stay.
     GroupBox3 = new QGroupBox(u"自动备份"_s, this);
     GroupBox3->setObjectName(u"GroupBox3"_s);
@@ -110,6 +118,10 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
     connect(SpeedButtonSave, &QToolButton::clicked, this, &MaintenancePage::ActionSaveExecute);
     connect(SpeedButtonLoad, &QToolButton::clicked, this, &MaintenancePage::ActionLoadExecute);
     connect(SpeedButtonOnline, &QToolButton::clicked, this, &MaintenancePage::ActionOnlineExecute);
+    connect(SpeedButtonAuditLog, &QToolButton::clicked, this, [] {
+        FormAuditLog->ShowAll();
+        TheUi().ShowModal(FormAuditLog);
+    });
     sideBarBackup->setEnabled(true);
     connect(sideBarBackup, &QToolButton::clicked, this, &MaintenancePage::ActionSaveExecute);
 }

@@ -48,7 +48,9 @@ public:
     QLabel* Label1;
     QGroupBox* GroupBox2;
     QToolButton* SpeedButtonOnline;
-    QGroupBox* GroupBox3; // 自动备份
+    QGroupBox* GroupBox4;
+    QToolButton* SpeedButtonAuditLog; // 操作日志
+    QGroupBox* GroupBox3;             // 自动备份
     QLineEdit* EditBackupFolder;
     QLineEdit* EditBackupKeep;
     QPushButton* ButtonAutoBackup;

@@ -1,12 +1,17 @@
 #include "ui/Form.h"
 
 #include "data/Database.h"
+#include "domain/AuditLog.h"
 #include "ui/Globals.h"
+#include "ui/Shell.h"
 
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +51,40 @@ QLabel* TForm::ChangedElsewhereLine() {
     return m_changedLine;
 }
 
+namespace {
+
+// The kind of the log of changes a table's records are, when they are logged.
+std::optional<AuditKind> LoggedKind(const QString& table) {
+    if (table == u"Bill"_s) return AuditKind::Bill;
+    if (table == u"MoneyTable"_s) return AuditKind::Voucher;
+    if (table == u"Customer"_s) return AuditKind::Customer;
+    if (table == u"Account"_s) return AuditKind::Account;
+    return std::nullopt;
+}
+
+} // namespace
+
+QPushButton* TForm::HistoryButton() {
+    if (!m_history) {
+        m_history = new QPushButton(u"修改记录"_s, this);
+        m_history->setObjectName(u"HistoryButton"_s);
+        m_history->setAutoDefault(false);
+        m_history->setToolTip(u"查看本记录的新增、修改记录"_s);
+        m_history->hide();
+        connect(m_history, &QPushButton::clicked, this, [this] {
+            if (const std::optional<AuditKind> kind = LoggedKind(m_historyTable); kind && m_historyKey > 0)
+                TheShell().ShowHistory(*kind, m_historyKey, windowTitle());
+        });
+    }
+    return m_history;
+}
+
 void TForm::WatchRecord(const QString& table, qint64 key) {
     m_watched = key > 0 ? u"%1:%2"_s.arg(table).arg(key) : QString();
+    m_historyTable = table;
+    m_historyKey = key;
+    // Only an editor that placed the button shows it.
+    if (m_history) m_history->setVisible(key > 0 && LoggedKind(table));
     ChangedElsewhereLine()->hide();
     if (m_watching) return;
     m_watching = connect(&Db(), &Database::ChangedElsewhere, this, [this](const QStringList& records) {

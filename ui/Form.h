@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 
 namespace tev {
 
@@ -36,6 +37,9 @@ public:
     // stored a change of the record it shows (or deleted it), before the user stores over it.
     // Hidden until then; the editor places it.
     QLabel* ChangedElsewhereLine();
+    // "修改记录": opens the log of changes of the record the window shows (WatchRecord), shown
+    // only while it shows a stored record of the books. Hidden until then; the editor places it.
+    QPushButton* HistoryButton();
 
 protected:
     // The record the window shows, by its table and key, watched until the window closes or
@@ -50,6 +54,9 @@ protected:
 private:
     QPointer<QWidget> m_focused;
     QLabel* m_changedLine = nullptr;
+    QPushButton* m_history = nullptr;
+    QString m_historyTable;
+    qint64 m_historyKey = 0;
     QString m_watched; // "Bill:123": the record as other PCs' notices name it
     QMetaObject::Connection m_watching;
     bool m_doneDuringShow = false;

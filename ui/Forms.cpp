@@ -23,5 +23,6 @@ TFormAccount2* FormAccount2 = nullptr;
 TFormCustomer3* FormCustomer3 = nullptr;
 TFormConnection* FormConnection = nullptr;
 TFormOnline* FormOnline = nullptr;
+TFormAuditLog* FormAuditLog = nullptr;
 
 } // namespace tev

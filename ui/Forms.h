@@ -25,6 +25,7 @@ class TFormAccount2;
 class TFormCustomer3;
 class TFormConnection;
 class TFormOnline;
+class TFormAuditLog;
 
 extern TFormLogin* FormLogin;
 extern TFormBill* FormBill;
@@ -46,5 +47,6 @@ extern TFormAccount2* FormAccount2;
 extern TFormCustomer3* FormCustomer3;
 extern TFormConnection* FormConnection;
 extern TFormOnline* FormOnline;
+extern TFormAuditLog* FormAuditLog;
 
 } // namespace tev

@@ -3,6 +3,7 @@
 // change, running the report lists and showing a page. The main window implements it and
 // installs itself; a window reaches it through TheShell() and never includes the main window.
 
+#include "domain/AuditLog.h"
 #include "domain/ListRequest.h"
 
 #include <QDate>
@@ -47,6 +48,8 @@ public:
     virtual QWidget* Window() = 0;
     // Ends the program (after a restore: nothing may go on with data of the replaced file).
     virtual void EndProgram() = 0;
+    // Shows one record's own history from the log of changes ("修改记录"), titled by caption.
+    virtual void ShowHistory(AuditKind kind, qint64 key, const QString& caption) = 0;
 };
 
 Shell& TheShell();
