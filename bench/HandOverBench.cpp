@@ -135,7 +135,6 @@ int main(int argc, char** argv) {
         SalesmanInput in;
         in.index = row;
         in.name = to;
-        in.key = u"1234"_s;
         in.picture = u"Faces/1.bmp"_s;
         in.business = in.finance = true;
         const Result<SalesmanStored> stored = StoreSalesman(db, in, true);

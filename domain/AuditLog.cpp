@@ -284,11 +284,13 @@ Result<ResultSet> AuditRows(Database& db, const AuditSearch& search, int* found)
     const QString condition = where.join(u" And "_s);
     ResultSet counted, rows;
     if (!db.Query(u"Select Count(*) From AuditLog Where "_s + condition, args, &counted) ||
+        // A change's lines shown on one line of the list (and of the exported sheet).
         !db.Query(
-            u"Select LogIndex, LogTime, LogUser, LogMachine, LogKind, LogAction, LogKey, LogName, LogChanges "
-            "From AuditLog Where %1 Order By LogIndex Desc"_s.arg(condition) +
+            u"Select LogIndex, LogTime, LogUser, LogMachine, LogKind, LogAction, LogKey, LogName, "
+            "Replace(LogChanges, ?, '；') As LogChanges From AuditLog Where %1 Order By LogIndex Desc"_s.arg(
+                condition) +
                 db.SqlDialect().LimitOffset(kAuditRowsShown, 0),
-            args, &rows))
+            QVariantList{u"\n"_s} + args, &rows))
         return Outcome::Fail(u"数据库打开失败"_s, db);
     if (found) *found = counted.IsEmpty() ? 0 : int(counted.At(0, 0).toLongLong());
     return rows;

@@ -79,8 +79,8 @@ struct AuditSearch {
 };
 // The rows "操作日志" shows at most, the newest.
 inline constexpr int kAuditRowsShown = 5000;
-// The rows found, newest first, at most kAuditRowsShown of them, with how many there are in
-// all in *found. A failure carries "数据库打开失败".
+// The rows found, newest first, at most kAuditRowsShown of them (a change's lines joined by
+// "；"), with how many there are in all in *found. A failure carries "数据库打开失败".
 Result<ResultSet> AuditRows(Database& db, const AuditSearch& search, int* found);
 // The users named in the log, for the search's list. A failure carries "数据库打开失败".
 Result<QStringList> AuditUsers(Database& db);

@@ -89,7 +89,7 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
 
     GroupBox4 = new QGroupBox(u"操作日志"_s, this);
     GroupBox4->setObjectName(u"GroupBox4"_s);
-    GroupBox4->setGeometry(332, 172, 340, 92);
+    GroupBox4->setGeometry(332, 172, 304, 92);
     SpeedButtonAuditLog =
         MakeButton(GroupBox4, u"SpeedButtonAuditLog"_s, u"操作日志"_s, QStyle::SP_FileDialogDetailedView);
     SpeedButtonAuditLog->setGeometry(20, 26, 120, 56);
@@ -97,12 +97,15 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
     // The automatic backups: where they go and how many stay.
     GroupBox3 = new QGroupBox(u"自动备份"_s, this);
     GroupBox3->setObjectName(u"GroupBox3"_s);
-    GroupBox3->setGeometry(332, 16, 340, 144);
+    GroupBox3->setGeometry(332, 16, 304, 144);
     auto* folderLabel = new QLabel(u"自动备份文件夹"_s, GroupBox3);
     folderLabel->setGeometry(16, 26, 100, 22);
     EditBackupFolder = new QLineEdit(GroupBox3);
     EditBackupFolder->setObjectName(u"EditBackupFolder"_s);
-    EditBackupFolder->setGeometry(116, 26, 208, 22);
+    EditBackupFolder->setGeometry(116, 26, 172, 22);
+    // A long folder is read whole in its tooltip.
+    connect(EditBackupFolder, &QLineEdit::textChanged, EditBackupFolder,
+            [this](const QString& text) { EditBackupFolder->setToolTip(text); });
     auto* keepLabel = new QLabel(u"保留份数"_s, GroupBox3);
     keepLabel->setGeometry(16, 58, 100, 22);
     EditBackupKeep = new QLineEdit(GroupBox3);

@@ -76,6 +76,12 @@ TEST_F(AuditLogWindowTest, TheLogNewestFirstLookedThroughByUserKindTextAndPeriod
         EXPECT_EQ(f->windowTitle(), u"操作日志"_s);
         EXPECT_EQ(Listed(f), (QStringList{u"开单 修改 XS9"_s, u"开单 新增 XS9"_s, u"客户 新增 乙方"_s}));
         EXPECT_EQ(f->CountLabel->text(), u"共 3 条"_s);
+        // A change's lines on one line of the list.
+        EXPECT_EQ(f->Grid->Model()->Value(1, u"LogChanges"_s).toString().count(u'\n'), 0);
+        EXPECT_TRUE(f->Grid->Model()
+                        ->Value(1, u"LogChanges"_s)
+                        .toString()
+                        .contains(u"客户名称：甲方；金额：100；"_s));
         EXPECT_TRUE(f->Grid->Model()->Value(0, u"LogChanges"_s).toString().contains(u"金额：100 → 120"_s));
         // One user: the users of the log are offered.
         ASSERT_GE(f->UserBox->findText(u"李四"_s), 0);
