@@ -136,6 +136,9 @@ public:
     // After rows were written with keys of their own into a table whose key column is an
     // Identity: the statements that make the next counted key follow the highest one there.
     virtual QStringList ResetIdentity(const QString& table, const QString& column) const = 0;
+    // What tells the engine how large the tables are after many rows arrived at once (a move,
+    // a restore), so that its first plans are as good as later ones; empty when it needs none.
+    virtual QString RefreshStatistics() const { return {}; }
     // What follows an INSERT so that it returns the new row with its key as the first column;
     // empty when the driver reports the new key itself.
     virtual QString InsertReturningKey() const = 0;

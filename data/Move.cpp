@@ -240,6 +240,9 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
     });
     if (!ok && out.problem.isEmpty()) out.problem = u"写入失败"_s;
     if (!ok) out.tables.clear();
+    // The engine learns the sizes of what arrived; the move stands whether or not it could.
+    if (const QString refresh = to.SqlDialect().RefreshStatistics(); ok && !refresh.isEmpty())
+        if (!to.Query(refresh, {})) LogEngineError(u"统计数据表"_s, to.LastError());
     return ok;
 }
 

@@ -372,6 +372,9 @@ public:
             u"CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE FUNCTION %1_Run()"_s
                 .arg(t.name, t.event, t.table, rows)};
     }
+    // Until its tables are analysed, the server plans without their columns' statistics: a
+    // freshly moved million bills made the customers page take 0.8 s instead of 5 ms.
+    QString RefreshStatistics() const override { return u"ANALYZE"_s; }
     QString DropTrigger(const QString& name, const QString& table) const override {
         return u"DROP TRIGGER IF EXISTS %1 ON %2"_s.arg(name, table);
     }
