@@ -59,8 +59,8 @@ TFormCustomer2::TFormCustomer2(QWidget* parent) : TForm(parent) {
     BitBtn3->setAutoDefault(false);
     // Between the delete button and the others: the record's history and the line that says
     // another PC changed it.
-    HistoryButton()->setGeometry(116, 222, 72, 28);
-    ChangedElsewhereLine()->setGeometry(194, 222, 130, 28);
+    HistoryButton()->setGeometry(116, 222, 68, 28);
+    ChangedElsewhereLine()->setGeometry(190, 222, 134, 28);
     BitBtn1 = new QPushButton(u"确定"_s, this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setGeometry(326, 222, 88, 28);
