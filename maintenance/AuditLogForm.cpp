@@ -94,10 +94,13 @@ TFormAuditLog::TFormAuditLog(QWidget* parent) : TForm(parent) {
     CountLabel = new QLabel(this);
     CountLabel->setObjectName(u"CountLabel"_s);
     foot->addWidget(CountLabel, 1);
+    PrintButton = new QPushButton(u"打印"_s, this);
+    PrintButton->setObjectName(u"PrintButton"_s);
     ExportButton = new QPushButton(u"导出Excel"_s, this);
     ExportButton->setObjectName(u"ExportButton"_s);
     CloseButton = new QPushButton(u"关闭"_s, this);
     CloseButton->setObjectName(u"CloseButton"_s);
+    foot->addWidget(PrintButton);
     foot->addWidget(ExportButton);
     foot->addWidget(CloseButton);
     layout->addLayout(foot);
@@ -105,7 +108,16 @@ TFormAuditLog::TFormAuditLog(QWidget* parent) : TForm(parent) {
     SearchButton->setDefault(true);
     connect(SearchButton, &QPushButton::clicked, this, &TFormAuditLog::Search);
     connect(TextEdit, &QLineEdit::returnPressed, this, &TFormAuditLog::Search);
+    connect(PrintButton, &QPushButton::clicked, this, &TFormAuditLog::Print);
     connect(ExportButton, &QPushButton::clicked, this, [this] { ExportGridToExcel(Grid); });
+
+    LogReport.SetMainDataSet(&m_printData, u"AuditLog"_s);
+    // The printout says what it shows, so a page can be read on its own.
+    LogReport.SetVariableCallback([this](const QString& name, QVariant& value) {
+        if (name == u"LogConditions"_s) value = m_conditions;
+    });
+    LogReport.SetPreviewButtons(PreviewButton::Zoom | PreviewButton::Print | PreviewButton::Find |
+                                PreviewButton::Exit);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -162,10 +174,21 @@ void TFormAuditLog::Search() {
         CountLabel->clear();
         return;
     }
-    Grid->SetData(rows.value);
+    m_rows = rows.value;
+    Grid->SetData(m_rows);
+    m_conditions = m_key > 0 ? windowTitle()
+                             : u"%1 至 %2；用户：%3；类别：%4%5"_s.arg(
+                                   search.from.toString(u"yyyy-M-d"_s), search.to.toString(u"yyyy-M-d"_s),
+                                   UserBox->currentText(), KindBox->currentText(),
+                                   search.text.isEmpty() ? QString() : u"；内容包含：%1"_s.arg(search.text));
     CountLabel->setText(found > kAuditRowsShown
                             ? u"共 %1 条，显示最新的 %2 条"_s.arg(found).arg(kAuditRowsShown)
                             : u"共 %1 条"_s.arg(found));
+}
+
+void TFormAuditLog::Print() {
+    if (!LoadReportTemplate(LogReport, u"AuditLog.frf"_s)) return;
+    PrepareAndShow(LogReport, this);
 }
 
 } // namespace tev

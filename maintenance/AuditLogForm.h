@@ -4,7 +4,9 @@
 // record's own history ("修改记录"), from its editor. The log is only read here.
 
 #include "domain/AuditLog.h"
+#include "report_engine/Report.h"
 #include "ui/Form.h"
+#include "ui/ReportSupport.h"
 
 class QComboBox;
 class QDateEdit;
@@ -34,11 +36,16 @@ public:
     QPushButton* SearchButton; // 查询
     TDataGrid* Grid;
     QLabel* CountLabel;
+    QPushButton* PrintButton;  // 打印
     QPushButton* ExportButton; // 导出Excel
     QPushButton* CloseButton;  // 关闭
 
     // Runs the search the fields hold and shows what it found.
     void Search();
+    // The rows shown, through the report engine's preview (template AuditLog.frf).
+    void Print();
+
+    Report LogReport;
 
 protected:
     void FormShow() override;
@@ -47,6 +54,9 @@ private:
     QWidget* m_filters = nullptr;
     AuditKind m_kind = AuditKind::Bill;
     qint64 m_key = 0; // 0: the whole log
+    ResultSet m_rows; // what the list shows, which the printout prints
+    ResultSetData m_printData{&m_rows};
+    QString m_conditions; // the search in words, printed under the title
 };
 
 } // namespace tev

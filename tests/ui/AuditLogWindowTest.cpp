@@ -110,6 +110,24 @@ TEST_F(AuditLogWindowTest, TheLogNewestFirstLookedThroughByUserKindTextAndPeriod
     SideButton()->click();
 }
 
+// Printed through the report engine: the rows shown, with the search in words.
+TEST_F(AuditLogWindowTest, PrintedAsShownWithTheSearchInWords) {
+    QString printed;
+    ui.ExpectModal<TFormAuditLog>(u"FormAuditLog"_s, [&](TFormAuditLog* f) {
+        f->KindBox->setCurrentText(u"开单"_s);
+        f->SearchButton->click();
+        ui.ExpectModal(u"ReportPreview"_s, [&](QDialog*) { printed = f->LogReport.TextDump(); });
+        f->PrintButton->click();
+        f->CloseButton->click();
+    });
+    SideButton()->click();
+    EXPECT_TRUE(printed.contains(u"操作日志"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"类别：开单"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"金额：100 → 120"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"合计：共 2 条"_s)) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u"乙方"_s)) << printed.toStdString();
+}
+
 TEST_F(AuditLogWindowTest, ExportedLikeTheLists) {
     QTemporaryDir out;
     const QString file = out.path() + u"/log.xlsx"_s;
