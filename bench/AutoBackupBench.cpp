@@ -15,36 +15,20 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
 
 namespace {
 
-int Fail(const QString& what, const QString& why) {
+// Says why and answers true (a run failed).
+bool Fail(const QString& what, const QString& why) {
     std::fprintf(stderr, "tevrano-bench-autobackup: %s: %s\n", qUtf8Printable(what), qUtf8Printable(why));
-    return 1;
-}
-
-// The median of repeats runs, in milliseconds; negative when a run failed.
-double Median(int repeats, const std::function<bool(int)>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!run(i)) return -1;
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return true;
 }
 
 } // namespace
@@ -61,42 +45,38 @@ int main(int argc, char** argv) {
     const int repeats = args.size() > next ? std::max(1, args[next].toInt()) : 3;
     Database db;
     bench::UseEngineOf(db, path);
-    if (!db.Open(path)) return Fail(path, db.LastError());
+    if (!db.Open(path)) return Fail(path, db.LastError()) ? 1 : 0;
     QTemporaryDir folder;
-    if (!folder.isValid()) return Fail(u"a folder for the copies"_s, folder.errorString());
+    if (!folder.isValid()) return Fail(u"a folder for the copies"_s, folder.errorString()) ? 1 : 0;
 
     const QString plain = folder.filePath(u"plain.mdb"_s);
-    const double copy = Median(repeats, [&](int) {
+    bool failed = false;
+    const double copy = bench::MedianMs(repeats, [&] {
         CopyFailure failure;
-        if (BackupDatabase(db, plain, &failure)) return true;
-        Fail(u"the copy"_s, failure.reason);
-        return false;
+        if (!failed && !BackupDatabase(db, plain, &failure)) failed = Fail(u"the copy"_s, failure.reason);
     });
-    if (copy < 0) return 1;
+    if (failed) return 1;
     std::printf("the copy (备份数据): %.0f ms, %.1f MB\n", copy, QFileInfo(plain).size() / 1048576.0);
 
     const std::optional<MainTableCounts> counts = CountMainTables(db);
-    const double check = Median(repeats, [&](int) {
+    const double check = bench::MedianMs(repeats, [&] {
         QString reason;
-        if (VerifyBackupFile(plain, counts, &reason)) return true;
-        Fail(u"the check"_s, reason);
-        return false;
+        if (!failed && !VerifyBackupFile(plain, counts, &reason)) failed = Fail(u"the check"_s, reason);
     });
-    if (check < 0) return 1;
+    if (failed) return 1;
     std::printf("its check (pages, kept totals, rows): %.0f ms\n", check);
 
     const QDateTime start = QDateTime::currentDateTime();
-    const double automatic = Median(repeats, [&](int i) {
+    int run = 0;
+    const double automatic = bench::MedianMs(repeats, [&] {
         AutoBackupRequest request;
         request.folder = folder.filePath(u"auto"_s);
         request.keep = 2;
-        request.now = start.addSecs(i); // a name of its own each run
+        request.now = start.addSecs(run++); // a name of its own each run
         const AutoBackupOutcome made = MakeAutoBackup(db, request);
-        if (made.ok) return true;
-        Fail(u"the automatic backup"_s, made.reason);
-        return false;
+        if (!failed && !made.ok) failed = Fail(u"the automatic backup"_s, made.reason);
     });
-    if (automatic < 0) return 1;
+    if (failed) return 1;
     std::printf("an automatic backup (copy, check, prune): %.0f ms, %.2fx the copy\n", automatic,
                 automatic / copy);
     std::printf("kept in the folder: %lld (2 asked)\n",

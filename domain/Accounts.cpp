@@ -105,23 +105,23 @@ Outcome DeleteAccountWithVouchers(Database& db, qint64 index, std::optional<qint
     std::optional<Outcome> stale;
     const bool ok = db.Transaction([&] {
         stale.reset();
-        // How many vouchers go with it, for the log.
-        ResultSet counted;
-        if (!db.Query(u"SELECT COUNT(*) FROM MoneyTable WHERE MoneyAccount = ?"_s, {index}, &counted))
-            return false;
-        const int vouchers = counted.IsEmpty() ? 0 : int(counted.At(0, 0).toLongLong());
+        // Its vouchers go first (all of it rolls back when the account changed meanwhile); the
+        // account's own log row says how many went with it.
+        const int vouchers = db.Delete(u"MoneyTable"_s, u"MoneyAccount = ?"_s, {index});
+        if (vouchers < 0) return false;
         const QStringList more =
             vouchers > 0 ? QStringList{u"连同凭证：%1张"_s.arg(vouchers)} : QStringList();
         const int deleted = DeleteLogged(db, AuditKind::Account, index, version, more);
         if (deleted < 0) return false;
         if (deleted == 0 && version) {
-            // Changed by another since it was read (or gone): its vouchers stay with it.
+            // Changed by another since it was read, or gone: nothing goes, its vouchers stay.
             stale = ChangedMeanwhile(db, u"Account"_s, u"AccountIndex"_s, index, u"找不到要删除的记录"_s);
-            if (stale->kind == Outcome::Missing) stale.reset();
-            return !stale;
+            return false;
         }
-        return db.Delete(u"MoneyTable"_s, u"MoneyAccount = ?"_s, {index}) >= 0;
+        return true;
     });
+    // An account gone meanwhile is no failure.
+    if (stale && stale->kind == Outcome::Missing) return Outcome::Ok();
     if (stale && !stale->IsFailure()) return *stale;
     if (!ok) return Outcome::Fail(u"数据删除失败"_s, db);
     return Outcome::Ok();

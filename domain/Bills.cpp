@@ -208,16 +208,11 @@ Outcome UndoAbandonedBill(Database& db, qint64 bill) {
     if (there.kind == Outcome::Missing) return Outcome::Ok();
     if (!there) return there;
     const bool ok = db.Transaction([&] {
-        QVariantMap before;
-        if (!AuditRead(db, AuditKind::Bill, bill, &before)) return false;
+        // Its vouchers go first; the bill's own log row says how many went with it.
         const int vouchers = db.Delete(u"MoneyTable"_s, u"MoneyBill = ?"_s, {bill});
-        const int bills = vouchers >= 0 ? db.Delete(u"Bill"_s, u"BillIndex = ?"_s, {bill}) : -1;
-        if (bills < 0) return false;
-        if (bills == 0) return true;
-        QStringList lines = AuditLines(AuditKind::Bill, before, QVariantMap());
-        if (vouchers > 0) lines << u"连同凭证：%1张"_s.arg(vouchers);
-        return WriteAudit(db, AuditKind::Bill, AuditAction::Delete, bill,
-                          before.value(u"BillSerial"_s).toString(), lines);
+        return vouchers >= 0 && DeleteLogged(db, AuditKind::Bill, bill, std::nullopt,
+                                             vouchers > 0 ? QStringList{u"连同凭证：%1张"_s.arg(vouchers)}
+                                                          : QStringList()) >= 0;
     });
     if (!ok) return Outcome::Fail(u"数据删除失败"_s, db);
     return Outcome::Ok();
