@@ -19,6 +19,7 @@ TFormAutoBackups::TFormAutoBackups(QWidget* parent) : TForm(parent) {
     layout->addWidget(new QLabel(u"请选择要恢复的自动备份："_s, this));
     BackupList = new QListWidget(this);
     BackupList->setObjectName(u"BackupList"_s);
+    BackupList->setSpacing(3); // rows a finger apart, like the other lists
     layout->addWidget(BackupList);
 
     auto* buttons = new QHBoxLayout;
