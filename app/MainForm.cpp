@@ -7,6 +7,7 @@
 #include "app/Forms.h"
 #include "app/ShareDM.h"
 #include "customers/CustomerForm3.h"
+#include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Migrate.h"
@@ -403,11 +404,18 @@ bool TFormMain::FormShow() {
         ExitCode = 1;
         return false;
     }
+    // Whether the data is whole enough to use: looked at now, said once the user is known (the
+    // administrator may restore a backup).
+    const Result<DataCheckReport> startCheck = StartDataCheck(ShareDM->ADOConnection1);
     // Before the sign-in reads the settings: a damaged file is said once and set aside.
     if (const QString problem = CheckSettingsFile(IniFileName); !problem.isEmpty())
         TheUi().Message(this, problem, ProgramTitle, MsgIcon::Warning);
     SetWorkingDate(TheUi().Today());
     if (!SignIn()) {
+        ExitCode = 0;
+        return false;
+    }
+    if (!SayStartCheck(startCheck)) {
         ExitCode = 0;
         return false;
     }
@@ -417,6 +425,45 @@ bool TFormMain::FormShow() {
     m_started = true;
     m_autoBackup->start();
     return true;
+}
+
+bool TFormMain::SayStartCheck(const Result<DataCheckReport>& check) {
+    // A check that could not run says nothing more than the windows will when they read.
+    if (!check || check.value.Sound()) return true;
+    QStringList lines;
+    for (const DataFinding& f : check.value.findings)
+        lines << u"· "_s + f.text;
+    const QString found = u"数据检查发现问题：\n"_s + lines.join(u"\n"_s);
+    if (RoleFromText(CurrentRole) != Role::Administrator) {
+        TheUi().Message(this, found + u"\n\n请通知管理员在“系统维护”页运行“数据检查”。"_s, ProgramTitle,
+                        MsgIcon::Warning);
+        return true;
+    }
+    const QString repair = u"可在“系统维护”页运行“数据检查”修复。"_s;
+    const QList<AutoBackupFile> backups =
+        AutoBackupFiles(ReadAutoBackupSettings(IniFileName, DataDir).folder);
+    if (backups.isEmpty()) {
+        TheUi().Message(this, found + u"\n\n"_s + repair, ProgramTitle, MsgIcon::Warning);
+        return true;
+    }
+    // The newest automatic backup was checked when it was written.
+    const AutoBackupFile& newest = backups.first();
+    if (!TheUi().AskYesNo(this,
+                          found +
+                              u"\n\n是否从最新的自动备份（%1）恢复数据？恢复后，备份之后录入的数据将丢失。\n"
+                              "选择“否”继续使用当前数据，"_s.arg(AutoBackupCaption(newest)) +
+                              repair,
+                          ProgramTitle))
+        return true;
+    // The data as it is cannot pass a backup's check; the restore keeps it beside itself instead.
+    CopyFailure failure;
+    if (!RestoreDatabase(Db(), newest.path, &failure)) {
+        TheUi().Message(this, u"数据库恢复失败，失败号为：%1\n%2"_s.arg(failure.code).arg(failure.reason),
+                        ProgramTitle);
+        return true;
+    }
+    TheUi().Message(this, u"恭喜您，数据库恢复成功，请重新启动软件"_s, ProgramTitle);
+    return false;
 }
 
 void TFormMain::SetLoginFace(const QString& caption, const QString& picture) {

@@ -3,6 +3,7 @@
 // strip, and the eight pages whose visibility the signed-in role decides.
 
 #include "data/Query.h"
+#include "domain/DataCheck.h"
 #include "report_engine/Report.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ReportSupport.h"
@@ -47,6 +48,9 @@ public:
 
     // Shows the sign-in window and applies the role; false when it was closed without a sign-in.
     bool SignIn();
+    // What the start's data check found, said after the sign-in; the administrator is offered the
+    // newest automatic backup. False when a restore was made and the program must start again.
+    bool SayStartCheck(const Result<DataCheckReport>& check);
     // Rebuilds the card pages and re-runs the report lists.
     void RefreshAllViews() override;
     // Another PC on the same server stored a change: the pages refresh as after a change here,

@@ -23,37 +23,24 @@
 using namespace Qt::StringLiterals;
 using namespace tev;
 
-namespace {
-
-// Says why and answers true (a run failed).
-bool Fail(const QString& what, const QString& why) {
-    std::fprintf(stderr, "tevrano-bench-autobackup: %s: %s\n", qUtf8Printable(what), qUtf8Printable(why));
-    return true;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    int next = 0;
-    const QString path = bench::TargetFromArguments(args, &next);
-    if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: tevrano-bench-autobackup DATABASE|--server CONNECTION [REPEATS]\n");
-        return 2;
-    }
-    const int repeats = args.size() > next ? std::max(1, args[next].toInt()) : 3;
+    QString path;
+    int repeats = 3;
+    if (!bench::DatabaseAndRepeats(args, "tevrano-bench-autobackup", &path, &repeats)) return 2;
     Database db;
     bench::UseEngineOf(db, path);
-    if (!db.Open(path)) return Fail(path, db.LastError()) ? 1 : 0;
+    if (!db.Open(path)) return bench::Failed(path, db.LastError()) ? 1 : 0;
     QTemporaryDir folder;
-    if (!folder.isValid()) return Fail(u"a folder for the copies"_s, folder.errorString()) ? 1 : 0;
+    if (!folder.isValid()) return bench::Failed(u"a folder for the copies"_s, folder.errorString()) ? 1 : 0;
 
     const QString plain = folder.filePath(u"plain.mdb"_s);
     bool failed = false;
     const double copy = bench::MedianMs(repeats, [&] {
         CopyFailure failure;
-        if (!failed && !BackupDatabase(db, plain, &failure)) failed = Fail(u"the copy"_s, failure.reason);
+        if (!failed && !BackupDatabase(db, plain, &failure))
+            failed = bench::Failed(u"the copy"_s, failure.reason);
     });
     if (failed) return 1;
     std::printf("the copy (备份数据): %.0f ms, %.1f MB\n", copy, QFileInfo(plain).size() / 1048576.0);
@@ -61,7 +48,8 @@ int main(int argc, char** argv) {
     const std::optional<MainTableCounts> counts = CountMainTables(db);
     const double check = bench::MedianMs(repeats, [&] {
         QString reason;
-        if (!failed && !VerifyBackupFile(plain, counts, &reason)) failed = Fail(u"the check"_s, reason);
+        if (!failed && !VerifyBackupFile(plain, counts, &reason))
+            failed = bench::Failed(u"the check"_s, reason);
     });
     if (failed) return 1;
     std::printf("its check (pages, kept totals, rows): %.0f ms\n", check);
@@ -74,7 +62,7 @@ int main(int argc, char** argv) {
         request.keep = 2;
         request.now = start.addSecs(run++); // a name of its own each run
         const AutoBackupOutcome made = MakeAutoBackup(db, request);
-        if (!failed && !made.ok) failed = Fail(u"the automatic backup"_s, made.reason);
+        if (!failed && !made.ok) failed = bench::Failed(u"the automatic backup"_s, made.reason);
     });
     if (failed) return 1;
     std::printf("an automatic backup (copy, check, prune): %.0f ms, %.2fx the copy\n", automatic,

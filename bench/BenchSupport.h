@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -35,6 +36,26 @@ inline QString TargetFromArguments(const QStringList& args, int* next) {
     }
     *next = 2;
     return args.size() > 1 ? args[1] : QString();
+}
+
+// The database and the number of runs of a bench's arguments "DATABASE|--server CONNECTION
+// [REPEATS]" (3 unless given); false, with the usage said, when no database is named.
+inline bool DatabaseAndRepeats(const QStringList& args, const char* bench, QString* target, int* repeats) {
+    int next = 0;
+    *target = TargetFromArguments(args, &next);
+    if (target->isEmpty()) {
+        std::fprintf(stderr, "usage: %s DATABASE|--server CONNECTION [REPEATS]\n", bench);
+        return false;
+    }
+    *repeats = args.size() > next ? std::max(1, args[next].toInt()) : 3;
+    return true;
+}
+
+// Says on the error stream what failed and why, after the bench's name; true (a run failed).
+inline bool Failed(const QString& what, const QString& why) {
+    std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                 qUtf8Printable(what), qUtf8Printable(why));
+    return true;
 }
 
 // The resident memory now, in MB.

@@ -61,13 +61,9 @@ qint64 Count(Database& db, const QString& sql, const QVariantList& args = {}) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    int next = 0;
-    const QString path = bench::TargetFromArguments(args, &next);
-    if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: tevrano-bench-handover DATABASE|--server CONNECTION [REPEATS]\n");
-        return 2;
-    }
-    const int repeats = args.size() > next ? std::max(1, args[next].toInt()) : 3;
+    QString path;
+    int repeats = 3;
+    if (!bench::DatabaseAndRepeats(args, "tevrano-bench-handover", &path, &repeats)) return 2;
 
     if (!bench::IsServerTarget(path) && !QFileInfo::exists(path)) {
         std::printf("making %s: 10000 customers, 1000000 bills, 1000000 vouchers ...\n",

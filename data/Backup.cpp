@@ -90,9 +90,9 @@ bool OpenChecked(Database& db, const QString& path, CopyFailure* failure) {
 }
 
 // Copies source into a fresh file beside target, checks the copy and moves it over target.
-bool CopyChecked(Database& source, const QString& target, CopyFailure* failure) {
+bool CopyChecked(Database& source, const QString& target, CopyFailure* failure, bool totalsAsFound = false) {
     const QString fresh = FreshNameBeside(target);
-    if (!source.SqlDialect().CopyDatabase(source, fresh, failure)) return false;
+    if (!source.SqlDialect().CopyDatabase(source, fresh, failure, totalsAsFound)) return false;
     bool ok;
     {
         Database check;
@@ -165,7 +165,7 @@ bool RestoreServer(Database& live, const QString& source, CopyFailure* failure) 
 
 } // namespace
 
-bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure) {
+bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure, bool totalsAsFound) {
     if (!live.IsOpen())
         return Fail(failure, live.SqlDialect().FailureNumber(DbError::NotOpen), DbError::NotOpen);
     // Renaming a copy over the open file would cut the connection off from its own file.
@@ -175,7 +175,7 @@ bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure)
                         u"不能备份到正在使用的数据库文件：%1"_s.arg(target)};
         return false;
     }
-    return CopyChecked(live, target, failure);
+    return CopyChecked(live, target, failure, totalsAsFound);
 }
 
 bool RestoreDatabase(Database& live, const QString& source, CopyFailure* failure) {

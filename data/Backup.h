@@ -23,7 +23,9 @@ struct CopyFailure {
 // of the server, so a server's backup opens on a single PC and restores onto a server alike. The copy is
 // taken through the engine while the connection stays open, so it holds exactly the committed data. Refuses
 // the live database file itself as the target.
-bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure = nullptr);
+// totalsAsFound: a copy of a database whose kept totals may be damaged (taken before a repair).
+bool BackupDatabase(Database& live, const QString& target, CopyFailure* failure = nullptr,
+                    bool totalsAsFound = false);
 
 // Replaces the database file of live with the database in source. Refuses a source that is
 // missing, damaged or no database of this program, before anything is replaced; so too a

@@ -80,4 +80,8 @@ QString Dialect::SchemaText(const QString& text) const {
     return out.replace(u"{keyed}"_s, KeyedTableOptions());
 }
 
+Dialect::PageCheck Dialect::CheckPages(Database&, bool) const {
+    return {};
+}
+
 } // namespace tev

@@ -169,6 +169,12 @@ public:
     virtual bool HasStatementTriggers() const;
     virtual QStringList CreateStatementTrigger(const Trigger& trigger) const;
     virtual QString DropTrigger(const QString& name, const QString& table) const = 0;
+    // The tables, indexes and triggers of the open database: rows of kind ("table", "index",
+    // "trigger"), name and definition (a trigger's text as the engine keeps it, empty for the
+    // others).
+    virtual QString SchemaObjectsStatement() const = 0;
+    // What that definition holds for a trigger made by the statements create.
+    virtual QString TriggerDefinition(const QStringList& create) const = 0;
 
     // The file's stamp: which program made it, and the version of its schema. Writing the
     // program's stamp is the first write to a new database; reading it on a database without
@@ -180,8 +186,20 @@ public:
 
     // Backup hooks. A consistent copy of the open database into a new file at target (nothing
     // left there on failure); and a check that reads every page of an open database.
-    virtual bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure) const = 0;
+    // totalsAsFound: the totals the source keeps may differ from their sums (a copy taken before
+    // a repair); a copy that is not byte for byte counts them again rather than comparing.
+    virtual bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure,
+                              bool totalsAsFound = false) const = 0;
     virtual bool CheckIntact(Database& db, QString* problem) const = 0;
+    // The engine's own check of every page of the open database (thorough: each index against
+    // its table too): the problems it names, at most a hundred. ran is false where the engine
+    // checks its pages by itself (a server); failed when the check could not run.
+    struct PageCheck {
+        bool ran = false;
+        bool failed = false;
+        QStringList problems;
+    };
+    virtual PageCheck CheckPages(Database& db, bool thorough) const;
 };
 
 // The engine the program runs on: one file.

@@ -3,6 +3,7 @@
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/Schema.h"
 #include "data/Sessions.h"
 #include "rules/Passwords.h"
 
@@ -26,10 +27,14 @@ bool Run(Database& db, const QString& sql) {
 // The triggers that keep the accounts' monthly totals and the bills' received amounts, and
 // their first count (keep), or only their removal. A voucher counts AmountUnits of its amount;
 // a bill's cents are its units rounded by UnitsToCents.
-enum class Totals { Stop, Keep, RenewStatementTriggers };
-static bool KeptTotals(Database& db, Totals what) {
-    const bool keep = what != Totals::Stop;
-    const Dialect& d = db.SqlDialect();
+namespace {
+
+struct TriggerLists {
+    QList<Dialect::Trigger> perRow;       // every engine's
+    QList<Dialect::Trigger> perStatement; // in place of the vouchers' per-row ones, where the engine has them
+};
+
+TriggerLists TotalsTriggerLists(const Dialect& d) {
     const auto units = [&d](const QString& row) {
         return u"coalesce(%1, 0)"_s.arg(d.AmountUnits(row + u".MoneySum"_s));
     };
@@ -130,6 +135,42 @@ static bool KeptTotals(Database& db, Totals what) {
          {},
          grouped(changed(u"NewRows"_s, {}) + u" UNION ALL "_s + changed(u"OldRows"_s, u"-"_s))},
     };
+    return {triggers, perStatement};
+}
+
+// A voucher counts AmountUnits of its amount: the statements that count every kept total again.
+QStringList CountTotalsAgain(const Dialect& d) {
+    const QString units = u"coalesce(%1, 0)"_s.arg(d.AmountUnits(u"MoneyTable.MoneySum"_s));
+    return {u"DELETE FROM AccountMonth"_s,
+            u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, "
+            "substr(MoneyTable.MoneyCreateTime, 1, 7), Sum(%1) FROM MoneyTable WHERE MoneyAccount IS NOT "
+            "NULL AND "
+            "MoneyCreateTime IS NOT NULL GROUP BY 1, 2"_s.arg(units),
+            u"UPDATE Bill SET BillGetUnits = (SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = "
+            "Bill.BillIndex)"_s.arg(units),
+            u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s))};
+}
+
+} // namespace
+
+QList<KeptTrigger> TotalsTriggers(const Dialect& d) {
+    const TriggerLists lists = TotalsTriggerLists(d);
+    QList<KeptTrigger> out;
+    for (const Dialect::Trigger& t : lists.perRow) {
+        if (d.HasStatementTriggers() && t.table == u"MoneyTable"_s) continue;
+        out.append({t.name, t.table, d.CreateTrigger(t)});
+    }
+    if (d.HasStatementTriggers())
+        for (const Dialect::Trigger& t : lists.perStatement)
+            out.append({t.name, t.table, d.CreateStatementTrigger(t)});
+    return out;
+}
+
+enum class Totals { Stop, Keep, RenewStatementTriggers };
+static bool KeptTotals(Database& db, Totals what) {
+    const bool keep = what != Totals::Stop;
+    const Dialect& d = db.SqlDialect();
+    const auto [triggers, perStatement] = TotalsTriggerLists(d);
     QStringList statements;
     if (what == Totals::RenewStatementTriggers) {
         // The per-statement triggers written again, the totals they keep left as they are.
@@ -148,20 +189,9 @@ static bool KeptTotals(Database& db, Totals what) {
             if (!db.Query(sql, {})) return false;
         return true;
     }
-    for (const Dialect::Trigger& t : triggers) {
-        if (d.HasStatementTriggers() && t.table == u"MoneyTable"_s) continue;
-        statements << d.CreateTrigger(t);
-    }
-    if (d.HasStatementTriggers())
-        for (const Dialect::Trigger& t : perStatement)
-            statements << d.CreateStatementTrigger(t);
-    statements
-        << u"DELETE FROM AccountMonth"_s
-        << u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, %1, Sum(%2) "
-           "FROM MoneyTable WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY 1, 2"_s
-               .arg(month(u"MoneyTable"_s), units(u"MoneyTable"_s))
-        << u"UPDATE Bill SET BillGetUnits = %1"_s.arg(fromVouchers.arg(u"Bill.BillIndex"_s))
-        << u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s));
+    for (const KeptTrigger& t : TotalsTriggers(d))
+        statements << t.create;
+    statements << CountTotalsAgain(d);
     for (const QString& sql : statements)
         if (!db.Query(sql, {})) return false;
     return true;
@@ -180,10 +210,7 @@ const std::vector<MigrationStep>& MigrationSteps() {
         // The option lists are read in the order they were entered: the index answers the
         // list of one type in that order without sorting.
         {1, u"选项按录入顺序的索引"_s,
-         [](Database& db) {
-             return Run(
-                 db, u"CREATE INDEX ParameterByTypeInOrder ON Parameter (ParameterType, ParameterIndex)"_s);
-         }},
+         [](Database& db) { return Run(db, IndexStatement(u"ParameterByTypeInOrder"_s)); }},
         // Each account's vouchers summed per month, kept by the engine itself on every insert,
         // change and delete of a voucher, in the same transaction: a balance up to a date reads
         // the months before the date's month from here and only that month's vouchers. Amounts
@@ -208,11 +235,10 @@ const std::vector<MigrationStep>& MigrationSteps() {
              return Run(db, u"ALTER TABLE Bill ADD COLUMN BillGetUnits {units} NOT NULL DEFAULT 0"_s) &&
                     Run(db, u"ALTER TABLE Bill ADD COLUMN BillGetCents {units} NOT NULL DEFAULT 0"_s) &&
                     // The footers of a bill list of every bill, summed from the index alone.
-                    Run(db, u"CREATE INDEX BillByIndexSums ON Bill (BillIndex, BillSum, BillGetCents)"_s) &&
+                    Run(db, IndexStatement(u"BillByIndexSums"_s)) &&
                     // Files of earlier programs have a narrower index in its place.
                     Run(db, u"DROP INDEX IF EXISTS MoneyByDateAccount"_s) &&
-                    Run(db, u"CREATE INDEX MoneyByDateSums ON MoneyTable (MoneyCreateTime, MoneyAccount, "
-                            "MoneySum, MoneyIn, MoneyOut)"_s);
+                    Run(db, IndexStatement(u"MoneyByDateSums"_s));
          }},
         // The totals the engine keeps, counted in plain arithmetic that means the same on every
         // connection (files of earlier programs kept them with round(), which another tool on
@@ -265,8 +291,8 @@ const std::vector<MigrationStep>& MigrationSteps() {
                             "LogKind {text} NOT NULL DEFAULT '', LogAction {text} NOT NULL DEFAULT '', "
                             "LogKey {integer} NOT NULL DEFAULT 0, LogName {name} NOT NULL DEFAULT '', "
                             "LogChanges {text} NOT NULL DEFAULT '')"_s) &&
-                    Run(db, u"CREATE INDEX IF NOT EXISTS AuditLogByRecord ON AuditLog (LogKind, LogKey)"_s) &&
-                    Run(db, u"CREATE INDEX IF NOT EXISTS AuditLogByTime ON AuditLog (LogTime)"_s);
+                    Run(db, IndexStatement(u"AuditLogByRecord"_s)) &&
+                    Run(db, IndexStatement(u"AuditLogByTime"_s));
          }},
     };
     return steps;

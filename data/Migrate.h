@@ -6,6 +6,7 @@
 // mix. A file of a newer program is refused and left untouched.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace tev {
 
 class Database;
+class Dialect;
 
 struct MigrationStep {
     int from; // the step takes a database of this version to from + 1
@@ -28,6 +30,14 @@ const std::vector<MigrationStep>& MigrationSteps();
 // triggers removed, for a copy of many rows that counts the totals once at its end.
 bool KeepTotals(Database& db);
 bool StopKeepingTotals(Database& db);
+
+// A trigger that keeps those totals on the engine of d, with the statements that create it.
+struct KeptTrigger {
+    QString name;
+    QString table;
+    QStringList create;
+};
+QList<KeptTrigger> TotalsTriggers(const Dialect& d);
 
 // The schema version stamped in an open database (0 when it cannot be read).
 int SchemaVersionOf(Database& db);

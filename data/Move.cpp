@@ -179,7 +179,7 @@ bool KeptTotalsHold(Database& db, QString* difference) {
 }
 
 bool MoveDatabase(Database& from, Database& to, MoveReport* report,
-                  const std::function<void(const TableMoved&)>& progress) {
+                  const std::function<void(const TableMoved&)>& progress, bool compareTotals) {
     MoveReport local;
     MoveReport& out = report ? *report : local;
     out = MoveReport();
@@ -223,6 +223,7 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
             out.problem = difference;
             return false;
         }
+        if (!compareTotals) return true;
         // The totals counted here are those the source kept, month by month and bill by bill.
         QString where;
         if (MonthTotals(from) != MonthTotals(to)) {

@@ -28,8 +28,10 @@ struct MoveReport {
 // yet): the current schema, then every row. All of it runs in one transaction of to: on a
 // failure, a count that differs or a kept total that differs from its recomputation, nothing
 // stays. progress, when given, hears each table as it is done.
+// compareTotals false: the target's totals are counted again and checked against the vouchers
+// only, not against the source's (a copy of a database whose kept totals are damaged).
 bool MoveDatabase(Database& from, Database& to, MoveReport* report,
-                  const std::function<void(const TableMoved&)>& progress = {});
+                  const std::function<void(const TableMoved&)>& progress = {}, bool compareTotals = true);
 
 // Whether every total the engine keeps equals its recomputation from the vouchers: each
 // account's months (AccountMonth) and each bill's received units and cents. The first

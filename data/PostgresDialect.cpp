@@ -378,6 +378,21 @@ public:
     QString DropTrigger(const QString& name, const QString& table) const override {
         return u"DROP TRIGGER IF EXISTS %1 ON %2"_s.arg(name, table);
     }
+    // A trigger's definition is the body of the function it runs.
+    QString SchemaObjectsStatement() const override {
+        return u"SELECT 'table' AS kind, table_name AS name, '' AS definition FROM information_schema.tables "
+               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+               "UNION ALL SELECT 'index', indexname, '' FROM pg_indexes WHERE schemaname = current_schema() "
+               "UNION ALL SELECT 'trigger', t.tgname, p.prosrc FROM pg_trigger t JOIN pg_proc p ON p.oid = "
+               "t.tgfoid JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+               "WHERE NOT t.tgisinternal AND n.nspname = current_schema()"_s;
+    }
+    QString TriggerDefinition(const QStringList& create) const override {
+        const QString function = create.value(0);
+        const qsizetype from = function.indexOf(u"$$"_s);
+        const qsizetype to = function.lastIndexOf(u"$$"_s);
+        return from < 0 || to <= from ? QString() : function.mid(from + 2, to - from - 2);
+    }
 
     // The stamp is a table of one row, made by the first write of a new database.
     QString ReadApplicationId() const override { return u"SELECT Application FROM TevranoStamp"_s; }
@@ -392,7 +407,8 @@ public:
 
     // A new file of the embedded engine at target holding every table, read in one snapshot of
     // the server while others go on writing: a server's backup opens on a single PC too.
-    bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure) const override {
+    bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure,
+                      bool totalsAsFound) const override {
         MoveReport report;
         bool moved = false;
         {
@@ -406,7 +422,7 @@ public:
                 return false;
             }
             if (source.Query(BeginSnapshot(), {})) {
-                moved = MoveDatabase(source, file, &report);
+                moved = MoveDatabase(source, file, &report, {}, !totalsAsFound);
                 source.Query(u"COMMIT"_s, {}); // it only read
             } else {
                 report.problem = source.LastError();

@@ -5,6 +5,7 @@
 #include "data/Migrate.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -112,6 +113,29 @@ const char* const kIndexes[] = {
     "CREATE INDEX PrintReportByEnable ON PrintReport (ReportEnable)",
 };
 
+// The indexes the upgrade steps added, each made by its step (data/Migrate.cpp).
+const char* const kLaterIndexes[] = {
+    "CREATE INDEX ParameterByTypeInOrder ON Parameter (ParameterType, ParameterIndex)",
+    "CREATE INDEX BillByIndexSums ON Bill (BillIndex, BillSum, BillGetCents)",
+    "CREATE INDEX MoneyByDateSums ON MoneyTable (MoneyCreateTime, MoneyAccount, MoneySum, MoneyIn, MoneyOut)",
+    "CREATE INDEX IF NOT EXISTS AuditLogByRecord ON AuditLog (LogKind, LogKey)",
+    "CREATE INDEX IF NOT EXISTS AuditLogByTime ON AuditLog (LogTime)",
+};
+
+// "CREATE [UNIQUE] INDEX [IF NOT EXISTS] Name ON Table (...)": its name and table.
+QPair<QString, QString> IndexNameAndTable(const QString& sql) {
+    static const QRegularExpression words(u"INDEX (?:IF NOT EXISTS )?(\\w+) ON (\\w+)"_s);
+    const QRegularExpressionMatch m = words.match(sql);
+    return {m.captured(1), m.captured(2)};
+}
+
+// The tables the upgrade steps added, made again by their own step when missing.
+struct LaterTable {
+    const char* name;
+    int step; // the MigrationStep's from
+};
+const LaterTable kLaterTables[] = {{"AccountMonth", 2}, {"AuditLog", 8}};
+
 } // namespace
 
 QStringList RequiredTables() {
@@ -149,6 +173,61 @@ const QStringList& SchemaColumnNames() {
     return names;
 }
 
+QString IndexStatement(const QString& name) {
+    for (const char* sql : kLaterIndexes)
+        if (IndexNameAndTable(QString::fromUtf8(sql)).first == name) return QString::fromUtf8(sql);
+    return {};
+}
+
+QList<SchemaObject> SchemaObjects(const Dialect& d) {
+    QList<SchemaObject> out;
+    static const QRegularExpression tableName(u"CREATE TABLE (\\w+)"_s);
+    for (const char* sql : kTables) {
+        const QString text = QString::fromUtf8(sql);
+        const QString name = tableName.match(text).captured(1);
+        out.append({SchemaObject::Kind::Table, name, name, {d.SchemaText(text)}, -1});
+    }
+    for (const LaterTable& t : kLaterTables)
+        out.append(
+            {SchemaObject::Kind::Table, QString::fromUtf8(t.name), QString::fromUtf8(t.name), {}, t.step});
+    const auto indexes = [&out](const auto& list) {
+        for (const char* sql : list) {
+            const QString text = QString::fromUtf8(sql);
+            const auto [name, table] = IndexNameAndTable(text);
+            out.append({SchemaObject::Kind::Index, name, table, {text}, -1});
+        }
+    };
+    indexes(kIndexes);
+    indexes(kLaterIndexes);
+    for (const KeptTrigger& t : TotalsTriggers(d))
+        out.append({SchemaObject::Kind::Trigger, t.name, t.table, t.create, -1});
+    return out;
+}
+
+std::optional<QList<SchemaObject>> MissingSchemaObjects(Database& db) {
+    const Dialect& d = db.SqlDialect();
+    ResultSet rs;
+    if (!db.Query(d.SchemaObjectsStatement(), {}, &rs)) return std::nullopt;
+    // Names as the engine keeps them (a server folds them to lower case).
+    QHash<QString, QString> present; // "kind name" → a trigger's definition
+    for (rs.First(); !rs.Eof(); rs.Next())
+        present.insert(rs.AsString(u"kind"_s) + u' ' + rs.AsString(u"name"_s).toLower(),
+                       rs.AsString(u"definition"_s));
+    QList<SchemaObject> missing;
+    for (const SchemaObject& o : SchemaObjects(d)) {
+        const QString kind = o.kind == SchemaObject::Kind::Table   ? u"table"_s
+                             : o.kind == SchemaObject::Kind::Index ? u"index"_s
+                                                                   : u"trigger"_s;
+        const auto found = present.constFind(kind + u' ' + o.name.toLower());
+        if (found == present.constEnd())
+            missing << o;
+        else if (o.kind == SchemaObject::Kind::Trigger &&
+                 found->simplified() != d.TriggerDefinition(o.create).simplified())
+            missing << SchemaObject{o.kind, o.name, o.table, o.create, o.step, true};
+    }
+    return missing;
+}
+
 QStringList MissingTables(Database& db) {
     ResultSet rs;
     if (!db.Query(db.SqlDialect().TableListStatement(), {}, &rs)) return RequiredTables();
@@ -176,34 +255,63 @@ bool CreateSchema(Database& db) {
     });
 }
 
+const QList<ReservedRow>& ReservedRows() {
+    static const QList<ReservedRow> rows = [] {
+        QList<ReservedRow> out;
+        // Reserved key-1 rows: never listed or totalled.
+        const QPair<QString, QString> keyed[] = {{u"Customer"_s, u"CustomerIndex"_s},
+                                                 {u"Bill"_s, u"BillIndex"_s},
+                                                 {u"MoneyTable"_s, u"MoneyIndex"_s},
+                                                 {u"Account"_s, u"AccountIndex"_s}};
+        const QString keyedCaptions[] = {u"客户表保留行"_s, u"开单表保留行"_s, u"凭证表保留行"_s,
+                                         u"帐户表保留行"_s};
+        for (int i = 0; i < 4; ++i)
+            out.append(
+                {keyed[i].first, keyed[i].second + u" = 1"_s, {}, {{keyed[i].second, 1}}, keyedCaptions[i]});
+        // Role rows and the modification-password row; every password starts empty.
+        for (const QString& role : {u"管理员"_s, u"财务主管"_s, u"财务总监"_s, u"总经理"_s})
+            out.append({u"Power"_s,
+                        u"PowerName = ? AND PowerRole = ?"_s,
+                        {role, role},
+                        {{u"PowerName"_s, role}, {u"PowerRole"_s, role}},
+                        u"角色“%1”"_s.arg(role)});
+        out.append({u"Power"_s,
+                    u"PowerName = ?"_s,
+                    {u"修改"_s},
+                    {{u"PowerName"_s, u"修改"_s}, {u"PowerRole"_s, u""_s}},
+                    u"修改密码"_s});
+        // Last document numbers: sales bill, purchase bill, income voucher, expense voucher.
+        const QString numbers[] = {u"XS100000"_s, u"CG100000"_s, u"SR100000"_s, u"ZC100000"_s};
+        const QString numberCaptions[] = {u"销售开单编号"_s, u"采购开单编号"_s, u"财务收入单编号"_s,
+                                          u"财务支出单编号"_s};
+        for (int i = 0; i < 4; ++i)
+            out.append({u"Setting"_s,
+                        u"SettingIndex = %1"_s.arg(i + 1),
+                        {},
+                        {{u"SettingIndex"_s, i + 1}, {u"SettingValue"_s, numbers[i]}},
+                        numberCaptions[i]});
+        for (int i = 1; i <= 2; ++i)
+            out.append({u"PrintList"_s,
+                        u"ListIndex = %1"_s.arg(i),
+                        {},
+                        {{u"ListIndex"_s, i}, {u"ListValue"_s, u""_s}},
+                        u"打印设置 %1"_s.arg(i)});
+        out.append({u"PrintBigFont"_s, u"1 = 1"_s, {}, {{u"BigFontValue"_s, u""_s}}, u"大写金额设置"_s});
+        return out;
+    }();
+    return rows;
+}
+
 bool FillShippedRows(Database& db) {
     return db.Transaction([&] {
-        // Reserved key-1 rows: never listed or totalled.
-        if (db.Insert(u"Customer"_s, {{u"CustomerIndex"_s, 1}}) < 0) return false;
-        if (db.Insert(u"Bill"_s, {{u"BillIndex"_s, 1}}) < 0) return false;
-        if (db.Insert(u"MoneyTable"_s, {{u"MoneyIndex"_s, 1}}) < 0) return false;
-        if (db.Insert(u"Account"_s, {{u"AccountIndex"_s, 1}}) < 0) return false;
-
-        // Role rows and the modification-password row; every password starts empty.
-        const QString roles[] = {u"管理员"_s, u"财务主管"_s, u"财务总监"_s, u"总经理"_s};
-        for (const QString& role : roles)
-            if (db.Insert(u"Power"_s, {{u"PowerName"_s, role}, {u"PowerRole"_s, role}}) < 0) return false;
-        if (db.Insert(u"Power"_s, {{u"PowerName"_s, u"修改"_s}, {u"PowerRole"_s, u""_s}}) < 0) return false;
+        // The roles and the "修改" row come before the salesman slots: their keys are 1 to 5.
+        for (const ReservedRow& row : ReservedRows())
+            if (db.Insert(row.table, row.values) < 0) return false;
         for (int i = 0; i < ShippedSalesmanSlots; ++i)
             if (db.Insert(u"Power"_s, {{u"PowerName"_s, u""_s},
                                        {u"PowerRole"_s, u"业务员"_s},
                                        {u"PowerPicture"_s, u"Faces/%1.bmp"_s.arg(i % 39 + 1)}}) < 0)
                 return false;
-
-        // Last document numbers: sales bill, purchase bill, income voucher, expense voucher.
-        const QString numbers[] = {u"XS100000"_s, u"CG100000"_s, u"SR100000"_s, u"ZC100000"_s};
-        for (int i = 0; i < 4; ++i)
-            if (db.Insert(u"Setting"_s, {{u"SettingIndex"_s, i + 1}, {u"SettingValue"_s, numbers[i]}}) < 0)
-                return false;
-
-        for (int i = 1; i <= 2; ++i)
-            if (db.Insert(u"PrintList"_s, {{u"ListIndex"_s, i}, {u"ListValue"_s, u""_s}}) < 0) return false;
-        if (db.Insert(u"PrintBigFont"_s, {{u"BigFontValue"_s, u""_s}}) < 0) return false;
 
         const QList<QPair<int, QString>> options = {
             {1, u"房屋租赁"_s}, {1, u"房屋买卖"_s}, {1, u"中介服务"_s}, {2, u"中介费"_s}, {2, u"定金"_s},

@@ -255,6 +255,11 @@ public:
     QString DropTrigger(const QString& name, const QString&) const override {
         return u"DROP TRIGGER IF EXISTS %1"_s.arg(name);
     }
+    QString SchemaObjectsStatement() const override {
+        return u"SELECT type AS kind, name, CASE WHEN type = 'trigger' THEN sql ELSE '' END AS definition "
+               "FROM sqlite_master WHERE type IN ('table', 'index', 'trigger')"_s;
+    }
+    QString TriggerDefinition(const QStringList& create) const override { return create.join(u"; "_s); }
 
     QString ReadApplicationId() const override { return u"PRAGMA application_id"_s; }
     QString WriteApplicationId(int id) const override { return u"PRAGMA application_id = %1"_s.arg(id); }
@@ -265,7 +270,7 @@ public:
 
     // The engine's backup: every page in one step under one read lock, so the copy is one
     // committed state even while other connections write.
-    bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure) const override {
+    bool CopyDatabase(Database& source, const QString& target, CopyFailure* failure, bool) const override {
         sqlite3* from = HandleOf(source);
         if (!from) return CopyFailed(failure, SQLITE_MISUSE, DbError::NotOpen);
         sqlite3* dest = nullptr;
@@ -309,6 +314,21 @@ public:
             return CopyFailed(failure, rc, KindOfCode(rc));
         }
         return true;
+    }
+    PageCheck CheckPages(Database& db, bool thorough) const override {
+        PageCheck check;
+        check.ran = true;
+        ResultSet rs;
+        if (!db.Query(thorough ? u"PRAGMA integrity_check"_s : u"PRAGMA quick_check"_s, {}, &rs)) {
+            // A page the engine cannot even read is damage too.
+            check.failed = db.LastErrorKind() != DbError::Corrupt;
+            if (!check.failed) check.problems << db.LastError();
+            return check;
+        }
+        for (rs.First(); !rs.Eof(); rs.Next())
+            if (const QString line = rs.At(rs.Position(), 0).toString(); line != u"ok"_s)
+                check.problems << line;
+        return check;
     }
     bool CheckIntact(Database& db, QString* problem) const override {
         ResultSet rs;

@@ -99,6 +99,8 @@ const KindInfo& Info(AuditKind kind) {
          {{u"ParameterType", u"列表"}, {u"ParameterValue", u"名称"}}},
         {u"密码", u"Power", u"PowerIndex", u"PowerName", {{u"PowerKey", u"密码", Shown::Secret}}},
         {u"修改密码", u"Power", u"PowerIndex", u"PowerName", {}},
+        // The data check's repairs: a row for the database as a whole.
+        {u"数据", u"Setting", u"SettingIndex", u"SettingValue", {}},
     };
     return kinds[int(kind)];
 }
@@ -125,7 +127,7 @@ QString AuditKindText(AuditKind kind) {
 }
 
 QString AuditActionText(AuditAction action) {
-    static const char16_t* const texts[] = {u"新增", u"修改", u"删除", u"通过", u"拒绝"};
+    static const char16_t* const texts[] = {u"新增", u"修改", u"删除", u"通过", u"拒绝", u"修复"};
     return QString::fromUtf16(texts[int(action)]);
 }
 
@@ -251,7 +253,7 @@ QStringList AuditKindTexts() {
     QStringList texts;
     for (AuditKind kind :
          {AuditKind::Bill, AuditKind::Voucher, AuditKind::Customer, AuditKind::Account, AuditKind::Salesman,
-          AuditKind::Option, AuditKind::Password, AuditKind::ModifyPassword})
+          AuditKind::Option, AuditKind::Password, AuditKind::ModifyPassword, AuditKind::Data})
         texts << AuditKindText(kind);
     return texts;
 }

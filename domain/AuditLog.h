@@ -23,11 +23,11 @@
 
 namespace tev {
 
-enum class AuditKind { Bill, Voucher, Customer, Account, Salesman, Option, Password, ModifyPassword };
-enum class AuditAction { Add, Change, Delete, Granted, Refused };
+enum class AuditKind { Bill, Voucher, Customer, Account, Salesman, Option, Password, ModifyPassword, Data };
+enum class AuditAction { Add, Change, Delete, Granted, Refused, Repair };
 
 // The words a log row stores and shows: "开单", "凭证", "客户", "帐户", "业务员", "参数", "密码",
-// "修改密码"; "新增", "修改", "删除", "通过", "拒绝".
+// "修改密码", "数据"; "新增", "修改", "删除", "通过", "拒绝", "修复".
 QString AuditKindText(AuditKind kind);
 QString AuditActionText(AuditAction action);
 

@@ -118,7 +118,8 @@ std::optional<MainTableCounts> CountMainTables(Database& db) {
     return counts;
 }
 
-bool VerifyBackupFile(const QString& path, const std::optional<MainTableCounts>& counts, QString* reason) {
+bool VerifyBackupFile(const QString& path, const std::optional<MainTableCounts>& counts, QString* reason,
+                      bool totalsMustHold) {
     const auto fail = [reason](const QString& why) {
         if (reason) *reason = u"备份文件检查未通过：%1"_s.arg(why);
         return false;
@@ -134,7 +135,7 @@ bool VerifyBackupFile(const QString& path, const std::optional<MainTableCounts>&
         LogEngineError(u"检查备份 %1"_s.arg(path), problem);
         return fail(u"文件已损坏"_s);
     }
-    if (SchemaVersionOf(copy) >= FirstVersionWithUniformTotals) {
+    if (totalsMustHold && SchemaVersionOf(copy) >= FirstVersionWithUniformTotals) {
         if (QString difference; !KeptTotalsHold(copy, &difference)) return fail(difference);
     }
     if (counts) {
@@ -172,13 +173,13 @@ AutoBackupOutcome MakeAutoBackup(Database& live, const AutoBackupRequest& reques
         }
     }
     CopyFailure failure;
-    if (!BackupDatabase(live, target, &failure)) {
+    if (!BackupDatabase(live, target, &failure, request.totalsAsFound)) {
         out.reason = failure.reason;
         return out;
     }
     Tell(request, 60);
     if (request.written) request.written(target);
-    if (QString reason; !VerifyBackupFile(target, counts, &reason)) {
+    if (QString reason; !VerifyBackupFile(target, counts, &reason, !request.totalsAsFound)) {
         // Only a verified backup counts: this one is gone, and the older ones all stay.
         QFile::remove(target);
         QFile::remove(target + u"-journal"_s);

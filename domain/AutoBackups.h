@@ -65,6 +65,8 @@ struct AutoBackupRequest {
     QStringList spared; // never pruned this time (a backup about to be restored)
     // Hears the share of the work done (0 to 100).
     std::function<void(int percent)> progress;
+    // A backup before a repair: the kept totals are taken as they are, not checked.
+    bool totalsAsFound = false;
     // Runs on the written file before it is checked (tests damage it here).
     std::function<void(const QString& path)> written;
 };
@@ -81,7 +83,8 @@ struct MainTableCounts {
     bool operator==(const MainTableCounts&) const = default;
 };
 std::optional<MainTableCounts> CountMainTables(Database& db);
-bool VerifyBackupFile(const QString& path, const std::optional<MainTableCounts>& counts, QString* reason);
+bool VerifyBackupFile(const QString& path, const std::optional<MainTableCounts>& counts, QString* reason,
+                      bool totalsMustHold = true);
 
 // Whether the timer of a running program makes its backup now: none made or tried in this run for
 // 24 hours, and the newest backup of the folder older than that.

@@ -7,7 +7,7 @@
 
 namespace tev {
 
-AutoBackupOutcome RunAutoBackup(const QString& what, const QStringList& spared) {
+AutoBackupOutcome RunAutoBackup(const QString& what, const QStringList& spared, bool totalsAsFound) {
     const AutoBackupSettings settings = ReadAutoBackupSettings(IniFileName, DataDir);
     ProgressScope progress(FormProgress, what);
     AutoBackupRequest request;
@@ -15,6 +15,7 @@ AutoBackupOutcome RunAutoBackup(const QString& what, const QStringList& spared) 
     request.keep = settings.keep;
     request.now = TheUi().Now();
     request.spared = spared;
+    request.totalsAsFound = totalsAsFound;
     request.progress = [&progress](int percent) { progress.Step(percent); };
     return MakeAutoBackup(Db(), request);
 }

@@ -10,6 +10,8 @@
 namespace tev {
 
 // what: the progress window's line. spared: backups that must not be pruned this time.
-AutoBackupOutcome RunAutoBackup(const QString& what, const QStringList& spared = {});
+// totalsAsFound: the backup before a repair, of totals that may be damaged.
+AutoBackupOutcome RunAutoBackup(const QString& what, const QStringList& spared = {},
+                                bool totalsAsFound = false);
 
 } // namespace tev

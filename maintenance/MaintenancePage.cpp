@@ -6,6 +6,7 @@
 #include "maintenance/AuditLogForm.h"
 #include "maintenance/AutoBackupRun.h"
 #include "maintenance/AutoBackupsForm.h"
+#include "maintenance/DataCheckForm.h"
 #include "maintenance/OnlineForm.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
@@ -87,12 +88,17 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
     SpeedButtonOnline = MakeButton(GroupBox2, u"SpeedButtonOnline"_s, u"在线电脑"_s, QStyle::SP_ComputerIcon);
     SpeedButtonOnline->setGeometry(20, 26, 120, 56);
 
-    GroupBox4 = new QGroupBox(u"操作日志"_s, this);
+    // What changed and who changed it; whether the data is whole.
+    GroupBox4 = new QGroupBox(u"数据安全"_s, this);
     GroupBox4->setObjectName(u"GroupBox4"_s);
     GroupBox4->setGeometry(332, 172, 304, 92);
     SpeedButtonAuditLog =
         MakeButton(GroupBox4, u"SpeedButtonAuditLog"_s, u"操作日志"_s, QStyle::SP_FileDialogDetailedView);
     SpeedButtonAuditLog->setGeometry(20, 26, 120, 56);
+    SpeedButtonDataCheck =
+        MakeButton(GroupBox4, u"SpeedButtonDataCheck"_s, u"数据检查"_s, QStyle::SP_DialogApplyButton);
+    SpeedButtonDataCheck->setGeometry(160, 26, 120, 56);
+    FormDataCheck = new TFormDataCheck(this);
 
     // The automatic backups: where they go and how many stay.
     GroupBox3 = new QGroupBox(u"自动备份"_s, this);
@@ -125,6 +131,7 @@ MaintenancePage::MaintenancePage(QWidget* sheet, QToolButton* sideBarBackup) : Q
         FormAuditLog->ShowAll();
         TheUi().ShowModal(FormAuditLog);
     });
+    connect(SpeedButtonDataCheck, &QToolButton::clicked, this, [this] { FormDataCheck->CheckAndShow(); });
     sideBarBackup->setEnabled(true);
     connect(sideBarBackup, &QToolButton::clicked, this, &MaintenancePage::ActionSaveExecute);
 }

@@ -17,6 +17,7 @@ class QToolButton;
 namespace tev {
 
 class TFormAutoBackups;
+class TFormDataCheck;
 
 // The current user's desktop folder; empty when the system has none.
 QString GetDesktopPath();
@@ -49,12 +50,14 @@ public:
     QGroupBox* GroupBox2;
     QToolButton* SpeedButtonOnline;
     QGroupBox* GroupBox4;
-    QToolButton* SpeedButtonAuditLog; // 操作日志
-    QGroupBox* GroupBox3;             // 自动备份
+    QToolButton* SpeedButtonAuditLog;  // 操作日志
+    QToolButton* SpeedButtonDataCheck; // 数据检查
+    QGroupBox* GroupBox3;              // 自动备份
     QLineEdit* EditBackupFolder;
     QLineEdit* EditBackupKeep;
     QPushButton* ButtonAutoBackup;
     TFormAutoBackups* FormAutoBackups;
+    TFormDataCheck* FormDataCheck;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -113,6 +113,11 @@ TEST_F(MigrateTest, AnOlderFileIsUpgradedAfterACopyIsKeptAndNoRowChanges) {
     ASSERT_TRUE(CreateEmptyDatabase(dir.path() + u"/new.mdb"_s, &createError)) << createError.toStdString();
     ASSERT_TRUE(fresh.Open(dir.path() + u"/new.mdb"_s));
     EXPECT_EQ(Schema(db), Schema(fresh));
+    // So the data check finds every table, index and trigger as this version makes them.
+    const std::optional<QList<SchemaObject>> missing = MissingSchemaObjects(db);
+    ASSERT_TRUE(missing);
+    for (const SchemaObject& o : *missing)
+        ADD_FAILURE() << "missing or changed after the upgrade: " << o.name.toStdString();
     EXPECT_TRUE(Schema(db).join(u'\n').contains(u"ParameterByTypeInOrder"_s));
     // The kept totals call none of the program's functions: another program writing to the
     // file counts its vouchers alike.
