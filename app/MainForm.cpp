@@ -435,11 +435,11 @@ bool TFormMain::SayStartCheck(const Result<DataCheckReport>& check) {
         lines << u"· "_s + f.text;
     const QString found = u"数据检查发现问题：\n"_s + lines.join(u"\n"_s);
     if (RoleFromText(CurrentRole) != Role::Administrator) {
-        TheUi().Message(this, found + u"\n\n请通知管理员在“系统维护”页运行“数据检查”。"_s, ProgramTitle,
+        TheUi().Message(this, found + u"\n\n请通知管理员在“数据维护”页运行“数据检查”。"_s, ProgramTitle,
                         MsgIcon::Warning);
         return true;
     }
-    const QString repair = u"可在“系统维护”页运行“数据检查”修复。"_s;
+    const QString repair = u"可在“数据维护”页运行“数据检查”修复。"_s;
     const QList<AutoBackupFile> backups =
         AutoBackupFiles(ReadAutoBackupSettings(IniFileName, DataDir).folder);
     if (backups.isEmpty()) {

@@ -148,23 +148,29 @@ void Measure(const QString& path, int repeats) {
             std::printf("  with two other PCs / alone: %.2fx\n", others / alone);
         }
     }
-    // What the log of changes adds to it: its row alone, written as the store writes it.
+    // What the log of changes adds to it: the bill's row written as the store writes it, with its
+    // log row (on a server in the same statement) and without.
     {
-        const QStringList lines = AuditLines(
-            AuditKind::Bill, {}, FieldValues{{u"BillSerial"_s, u"BENCH"_s}, {u"BillSum"_s, 100.0}});
+        const FieldValues row{{u"BillKind"_s, u"销售开单"_s}, {u"BillSerial"_s, u"BENCH"_s},
+                              {u"BillUser"_s, u"甲方"_s},     {u"BillSum"_s, 100.0},
+                              {u"BillCreateTime"_s, working.toString(Qt::ISODate)}};
         // A row costs its statement, not a commit of its own: 200 in one transaction, divided.
         constexpr int kRows = 200;
-        const double logged =
-            MedianMs(repeats,
-                     [&] {
-                         db.Transaction([&] {
-                             for (int i = 0; i < kRows; ++i)
-                                 if (!WriteAudit(db, AuditKind::Bill, AuditAction::Add, 1, u"BENCH"_s, lines))
-                                     return false;
-                             return true;
-                         });
-                     }) /
-            kRows;
+        const auto rows = [&](bool log) {
+            return MedianMs(repeats,
+                            [&] {
+                                db.Transaction([&] {
+                                    for (int i = 0; i < kRows; ++i)
+                                        if ((log ? InsertLogged(db, AuditKind::Bill, row, u"BENCH"_s)
+                                                 : db.Insert(u"Bill"_s, row)) < 0)
+                                            return false;
+                                    return true;
+                                });
+                            }) /
+                   kRows;
+        };
+        const double bare = rows(false);
+        const double logged = std::max(rows(true) - bare, 0.0);
         RatioRow("its log row", logged, billPass);
         std::printf("  the store with its log row / without: %.2fx\n",
                     alone / std::max(alone - logged, 1e-6));

@@ -624,6 +624,61 @@ qint64 Database::Insert(const QString& table, const FieldValues& values) {
     return key;
 }
 
+qint64 Database::InsertFollowed(const QString& table, const QString& keyColumn, const FieldValues& values,
+                                const QString& follower, const QString& followerKey,
+                                const FieldValues& followerValues,
+                                const QList<QPair<QString, QString>>& followerTexts) {
+    if (!m_dialect->ChainsInserts()) {
+        const qint64 key = Insert(table, values);
+        if (key < 0) return -1;
+        FieldValues next = followerValues;
+        next.append({followerKey, key});
+        QStringList cols, marks;
+        QVariantList args;
+        for (const auto& [col, text] : followerTexts) {
+            cols << col;
+            marks << text;
+        }
+        for (const auto& [col, value] : next) {
+            cols << col;
+            marks << u"?"_s;
+            args << value;
+        }
+        return Query(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(follower, cols.join(u", "_s),
+                                                              marks.join(u", "_s)),
+                     args)
+                   ? key
+                   : -1;
+    }
+    QStringList cols, marks, followerCols, followerMarks;
+    QVariantList args;
+    for (const auto& [col, value] : values) {
+        cols << col;
+        marks << u"?"_s;
+        args << value;
+    }
+    for (const auto& [col, text] : followerTexts) {
+        followerCols << col;
+        followerMarks << text;
+    }
+    for (const auto& [col, value] : followerValues) {
+        followerCols << col;
+        followerMarks << u"?"_s;
+        args << value;
+    }
+    followerCols << followerKey;
+    followerMarks << u"(SELECT %1 FROM Added)"_s.arg(keyColumn);
+    const QString sql =
+        u"WITH Added AS (INSERT INTO %1 (%2) VALUES (%3) RETURNING %4) INSERT INTO %5 (%6) VALUES "
+        "(%7) RETURNING %8"_s.arg(table, cols.join(u", "_s), marks.join(u", "_s), keyColumn, follower,
+                                  followerCols.join(u", "_s), followerMarks.join(u", "_s), followerKey);
+    if (!Ready()) return -1;
+    if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen), -1;
+    const qint64 key = RunInsert(sql, args);
+    if (key >= 0) NoteChange(table, key > 0 ? key : 0);
+    return key;
+}
+
 qint64 Database::RunInsert(const QString& sql, const QVariantList& args) {
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) return Fail(q.lastError()), -1;

@@ -136,6 +136,14 @@ public:
                int* affected = nullptr);
     // Inserts a row; returns the new key, or -1.
     qint64 Insert(const QString& table, const FieldValues& values);
+    // Inserts a row into table (its key column keyColumn) and with it a row into follower whose
+    // column followerKey takes the new row's key; followerTexts are statement texts of the
+    // engine (the database's clock, say). Where the engine chains both in one statement (a
+    // server: one round trip, not two) it does. The new key, or -1; run it inside a transaction
+    // so that neither row stays without the other.
+    qint64 InsertFollowed(const QString& table, const QString& keyColumn, const FieldValues& values,
+                          const QString& follower, const QString& followerKey, const FieldValues& followerValues,
+                          const QList<QPair<QString, QString>>& followerTexts);
     // Updates the rows matching where (with ? placeholders bound to whereArgs); rows affected, -1.
     int Update(const QString& table, const FieldValues& values, const QString& where,
                const QVariantList& whereArgs = {});

@@ -142,6 +142,9 @@ public:
     // What follows an INSERT so that it returns the new row with its key as the first column;
     // empty when the driver reports the new key itself.
     virtual QString InsertReturningKey() const = 0;
+    // Whether one statement may insert a row and, after it, a row that names its key (a
+    // data-modifying WITH).
+    virtual bool ChainsInserts() const { return false; }
     virtual QString ColumnType(Column column) const = 0;
     // What follows the column list of a table that is only ever reached by its key.
     virtual QString KeyedTableOptions() const = 0;

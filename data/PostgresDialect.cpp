@@ -350,6 +350,7 @@ public:
                 "+ 1, false)"_s.arg(table, column.toLower(), column)};
     }
     QString InsertReturningKey() const override { return u" RETURNING *"_s; }
+    bool ChainsInserts() const override { return true; }
 
     QStringList CreateTrigger(const Trigger& t) const override {
         const QString body = t.body.join(u"; "_s) + u";"_s;

@@ -64,9 +64,7 @@ Outcome StoreNewAccount(Database& db, const AccountInput& in, const QString& man
     const FieldValues values{
         {u"AccountName"_s, name}, {u"AccountBase"_s, in.base}, {u"AccountMan"_s, Stored(man)}};
     const bool ok = db.Transaction([&] {
-        const qint64 key = db.Insert(u"Account"_s, values);
-        return key >= 0 && WriteAudit(db, AuditKind::Account, AuditAction::Add, key, name,
-                                      AuditLines(AuditKind::Account, {}, values));
+        return InsertLogged(db, AuditKind::Account, values, name) >= 0;
     });
     if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();

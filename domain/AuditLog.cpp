@@ -224,13 +224,42 @@ int DeleteLogged(Database& db, AuditKind kind, qint64 key, std::optional<qint64>
     return ok ? deleted : -1;
 }
 
+namespace {
+
+// A log row's columns but its key.
+FieldValues LogValues(Database& db, AuditKind kind, AuditAction action, const QString& name,
+                      const QStringList& lines) {
+    return {{u"LogUser"_s, db.SessionUser()},
+            {u"LogMachine"_s, QSysInfo::machineHostName()},
+            {u"LogKind"_s, AuditKindText(kind)},
+            {u"LogAction"_s, AuditActionText(action)},
+            {u"LogName"_s, name},
+            {u"LogChanges"_s, lines.join(u'\n')}};
+}
+
+} // namespace
+
 bool WriteAudit(Database& db, AuditKind kind, AuditAction action, qint64 key, const QString& name,
                 const QStringList& lines) {
+    QStringList columns{u"LogTime"_s}, marks{db.SqlDialect().NowSecondsText()};
+    QVariantList values;
+    FieldValues fields = LogValues(db, kind, action, name, lines);
+    fields.append({u"LogKey"_s, key});
+    for (const auto& [column, value] : fields) {
+        columns << column;
+        marks << u"?"_s;
+        values << value;
+    }
     return db.Query(
-        u"INSERT INTO AuditLog (LogTime, LogUser, LogMachine, LogKind, LogAction, LogKey, LogName, "
-        "LogChanges) VALUES (%1, ?, ?, ?, ?, ?, ?, ?)"_s.arg(db.SqlDialect().NowSecondsText()),
-        {db.SessionUser(), QSysInfo::machineHostName(), AuditKindText(kind), AuditActionText(action), key,
-         name, lines.join(u'\n')});
+        u"INSERT INTO AuditLog (%1) VALUES (%2)"_s.arg(columns.join(u", "_s), marks.join(u", "_s)), values);
+}
+
+qint64 InsertLogged(Database& db, AuditKind kind, const FieldValues& values, const QString& name) {
+    const KindInfo& info = Info(kind);
+    return db.InsertFollowed(QString::fromUtf16(info.table), QString::fromUtf16(info.key), values,
+                             u"AuditLog"_s, u"LogKey"_s,
+                             LogValues(db, kind, AuditAction::Add, name, AuditLines(kind, {}, values)),
+                             {{u"LogTime"_s, db.SqlDialect().NowSecondsText()}});
 }
 
 Result<QList<AuditRow>> AuditHistory(Database& db, AuditKind kind, qint64 key) {

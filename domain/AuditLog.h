@@ -45,6 +45,9 @@ QStringList AuditLines(AuditKind kind, const QVariantMap& before, const QVariant
 // failed (the caller's transaction then fails as a whole).
 bool WriteAudit(Database& db, AuditKind kind, AuditAction action, qint64 key, const QString& name,
                 const QStringList& lines);
+// Adds a record of kind and its log row ("新增", the values written), on a server in one round
+// trip; run inside the store's transaction. The new key, or -1.
+qint64 InsertLogged(Database& db, AuditKind kind, const FieldValues& values, const QString& name);
 
 // The number or name a log row gives a record of kind: the value of its naming column
 // (BillSerial, MoneySerial, CustomerName, …) as written, else as it was.

@@ -117,10 +117,8 @@ Result<qint64> StoreNew(Database& db, const BillInput& in, double amount, std::o
         if (!storedAhead) {
             FieldValues withKind = values;
             withKind.prepend({u"BillKind"_s, Text(in.kind)});
-            key = db.Insert(u"Bill"_s, withKind);
-            if (key < 0) return false;
-            return WriteAudit(db, AuditKind::Bill, AuditAction::Add, key, stored,
-                              AuditLines(AuditKind::Bill, {}, withKind));
+            key = InsertLogged(db, AuditKind::Bill, withKind, stored);
+            return key >= 0;
         }
         QVariantMap before;
         if (!AuditRead(db, AuditKind::Bill, *storedAhead, &before)) return false;

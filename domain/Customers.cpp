@@ -165,9 +165,7 @@ CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QS
     values += TextFields(in);
     values.append({u"CustomerOwe"_s, owe.value});
     const bool ok = db.Transaction([&] {
-        const qint64 key = db.Insert(u"Customer"_s, values);
-        return key >= 0 && WriteAudit(db, AuditKind::Customer, AuditAction::Add, key, Stored(in.name),
-                                      AuditLines(AuditKind::Customer, {}, values));
+        return InsertLogged(db, AuditKind::Customer, values, Stored(in.name)) >= 0;
     });
     if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();

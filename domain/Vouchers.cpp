@@ -153,9 +153,7 @@ VoucherOutcome StoreNewVoucher(Database& db, const VoucherInput& in) {
         FieldValues values = VoucherValues(numbered, checked);
         values.append({u"MoneyBill"_s, in.bill});
         values.append({u"MoneyRecordTime"_s, in.recorded.toString(Qt::ISODate)});
-        const qint64 key = db.Insert(u"MoneyTable"_s, values);
-        return key >= 0 && WriteAudit(db, AuditKind::Voucher, AuditAction::Add, key, stored,
-                                      AuditLines(AuditKind::Voucher, {}, values));
+        return InsertLogged(db, AuditKind::Voucher, values, stored) >= 0;
     });
     if (!ok) return Outcome::Fail(kSaveFailed, db);
     VoucherOutcome done = Outcome::Ok();

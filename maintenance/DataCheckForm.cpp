@@ -22,7 +22,7 @@ namespace tev {
 TFormDataCheck::TFormDataCheck(QWidget* parent) : TForm(parent) {
     setObjectName(u"FormDataCheck"_s);
     setWindowTitle(u"数据检查"_s);
-    resize(640, 400);
+    resize(720, 420);
     setSizeGripEnabled(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -41,6 +41,9 @@ TFormDataCheck::TFormDataCheck(QWidget* parent) : TForm(parent) {
     ListFindings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListFindings->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(ListFindings);
+    // A long line wraps to the width the column has on screen, whatever the window's size.
+    connect(ListFindings->horizontalHeader(), &QHeaderView::sectionResized, ListFindings,
+            [this] { ListFindings->resizeRowsToContents(); });
 
     auto* buttons = new QHBoxLayout;
     ButtonCheck = new QPushButton(u"重新检查"_s, this);
@@ -106,7 +109,7 @@ void TFormDataCheck::Fill() {
         LabelSummary->setText(u"检查完成，未发现问题。"_s);
     else if (Report.PagesDamaged())
         LabelSummary->setText(
-            u"检查完成，发现 %1 个问题。数据文件已损坏，请在“系统维护”页用“恢复数据”从备份恢复。"_s.arg(
+            u"检查完成，发现 %1 个问题。数据文件已损坏，请在“数据维护”页用“恢复数据”从备份恢复。"_s.arg(
                 Report.findings.size()));
     else
         LabelSummary->setText(u"检查完成，发现 %1 个问题，其中 %2 个可以修复。修复前会先自动备份当前数据。"_s
@@ -136,7 +139,7 @@ void TFormDataCheck::ButtonRepairClick() {
     }
     TheUi().Message(this,
                     u"修复完成（修复前的数据已备份到 %1）：\n"_s.arg(QDir::toNativeSeparators(backup.path)) +
-                        repaired.value.join(u"\n"_s));
+                        u"· "_s + repaired.value.join(u"\n· "_s));
     if (RunCheck()) Fill();
 }
 

@@ -81,14 +81,14 @@ TEST_F(DataCheckWindowTest, WhatTheStartFoundIsSaidAndTheAdministratorMayRestore
     const QString found = DropATrigger();
     // Another user than the administrator is told whom to ask.
     ASSERT_TRUE(Start(u"总经理"_s, [&] {
-        ui.ExpectMessage(found + u"\n\n请通知管理员在“系统维护”页运行“数据检查”。"_s, ProgramTitle,
+        ui.ExpectMessage(found + u"\n\n请通知管理员在“数据维护”页运行“数据检查”。"_s, ProgramTitle,
                          MsgIcon::Warning);
     }));
     ASSERT_TRUE(ui.AllUsed());
 
     const QString offer =
         found + u"\n\n是否从最新的自动备份（%1）恢复数据？恢复后，备份之后录入的数据将丢失。\n"
-                "选择“否”继续使用当前数据，可在“系统维护”页运行“数据检查”修复。"_s.arg(
+                "选择“否”继续使用当前数据，可在“数据维护”页运行“数据检查”修复。"_s.arg(
                     AutoBackupCaption(backups.first()));
     Restart();
     ASSERT_TRUE(Start(u"管理员"_s, [&] { ui.ExpectYesNo(offer, ProgramTitle, false, DefaultAnswer::No); }))
@@ -143,7 +143,7 @@ TEST_F(DataCheckWindowTest, TheCheckListsWhatItFoundAndTheRepairBacksUpFirst) {
                        "补回保留行并更正单据编号记录。是否继续？"_s,
                        u"数据修复"_s, true, DefaultAnswer::Yes);
         ui.ExpectMessage(
-            u"修复完成（修复前的数据已备份到 %1）：\n按凭证重新计算全部帐户按月合计与单据已收款\n已更正：%2"_s
+            u"修复完成（修复前的数据已备份到 %1）：\n· 按凭证重新计算全部帐户按月合计与单据已收款\n· 已更正：%2"_s
                 .arg(QDir::toNativeSeparators(backup), wrong));
         f->ButtonRepair->click();
         EXPECT_EQ(f->LabelSummary->text(), u"检查完成，未发现问题。"_s);
