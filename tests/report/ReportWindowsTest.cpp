@@ -250,8 +250,8 @@ TEST(ReportDesignerWindow, SelectMoveEditAddSaveAndClose) {
         EXPECT_TRUE(doc->Template() == original);
         EXPECT_EQ(designer->windowTitle(), u"报表设计 - Bill.frf"_s);
 
-        // Click the title: it is selected and its properties shown.
-        const ObjectRef title{0, 0};
+        // Click the title (below the agency's line): it is selected and its properties shown.
+        const ObjectRef title{0, 1};
         const QPointF centre = canvas->ObjectBox(title).center();
         Mouse(canvas, QEvent::MouseButtonPress, centre);
         Mouse(canvas, QEvent::MouseButtonRelease, centre);
@@ -329,7 +329,7 @@ TEST(ReportDesignerWindow, SelectMoveEditAddSaveAndClose) {
     EXPECT_NE(saved.title, u"不保存的修改"_s);
     ASSERT_TRUE(report.LoadFromFile(dir.filePath(u"Bill.frf"_s)));
     ASSERT_TRUE(report.PrepareReport());
-    EXPECT_EQ(PageTextLines(report.Pages()[0]).value(0), u"销售开单单"_s);
+    EXPECT_EQ(PageTextLines(report.Pages()[0]).value(1), u"销售开单单"_s);
 }
 
 ObjectRef FindObject(const TemplateDocument& doc, const QString& name) {
@@ -442,12 +442,12 @@ TEST(ReportDesignerWindow, ObjectsStayInsideTheirBandWhenMovedOrResized) {
         TemplateDocument* doc = designer->Document();
         DesignerCanvas* canvas = designer->Canvas();
         const double mm = canvas->Scale();
-        // The query conditions in the 20 mm page header: 150 x 6 mm at (0, 13). The band's
+        // The query conditions in the 27 mm page header: 150 x 6 mm at (0, 20). The band's
         // area runs from the paper's left edge (-15) to its right edge (195).
         const ObjectRef ref = FindObject(*doc, u"MemoConditions"_s);
         ASSERT_TRUE(ref.IsValid());
         const QRectF start = doc->Object(ref).rect;
-        ASSERT_EQ(start, QRectF(0, 13, 150, 6));
+        ASSERT_EQ(start, QRectF(0, 20, 150, 6));
         const auto drag = [&](QPointF from, QPointF by) {
             Mouse(canvas, QEvent::MouseButtonPress, from);
             Mouse(canvas, QEvent::MouseMove, from + by * mm);
@@ -456,23 +456,23 @@ TEST(ReportDesignerWindow, ObjectsStayInsideTheirBandWhenMovedOrResized) {
 
         // Dragged far below the band and to the right: it stops at the band's corner.
         drag(canvas->ObjectBox(ref).center(), QPointF(100, 40));
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(45, 14, 150, 6));
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(45, 21, 150, 6));
         // Far up and to the left: the other corner.
         drag(canvas->ObjectBox(ref).center(), QPointF(-100, -40));
         EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 150, 6));
         // The arrow keys stop at the edge too.
         for (int i = 0; i < 50; ++i)
             Key(canvas, Qt::Key_Down);
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 14, 150, 6));
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 21, 150, 6));
         // Resized by its lower right handle past the band's bottom: it ends at the bottom.
         doc->UndoStack()->undo();
         ASSERT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 150, 6));
         drag(canvas->ObjectBox(ref).bottomRight(), QPointF(10, 60));
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 160, 20));
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 160, 27));
         for (int i = 0; i < 200; ++i)
             Key(canvas, Qt::Key_Right, Qt::ShiftModifier);
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 210, 20)) << "as wide as the paper, no wider";
-        EXPECT_EQ(doc->Band(ref.band).height, 20) << "the band keeps its height";
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 210, 27)) << "as wide as the paper, no wider";
+        EXPECT_EQ(doc->Band(ref.band).height, 27) << "the band keeps its height";
         window->accept();
     };
     DesignReport(report);
