@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,82 @@ ObjectRef FindObject(const TemplateDocument& doc, const QString& name) {
         }
     }
     return {};
+}
+
+// The designer lists every field and variable a template may print with what it means, from the
+// report's data sets and variables, the program's shared ones and the template's own names; a
+// double click writes one into the selected text.
+TEST(ReportDesignerWindow, ListsFieldsAndVariablesWithTheirMeaningAndInsertsThem) {
+    ScriptedHooks hooks;
+    ReportFixtures data;
+    Report report;
+    ASSERT_TRUE(data.Bind(report, u"Bill.frf"_s));
+    report.SetVariableNames({u"AmountInWords"_s});
+    hooks.onModal = [&](QDialog* window) {
+        auto* designer = qobject_cast<ReportDesigner*>(window);
+        ASSERT_NE(designer, nullptr);
+        QTreeWidget* tree = designer->FieldTree();
+        QMap<QString, QStringList> listed;
+        QMap<QString, QTreeWidgetItem*> items;
+        for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+            QTreeWidgetItem* group = tree->topLevelItem(g);
+            for (int i = 0; i < group->childCount(); ++i) {
+                listed[group->text(0)] << group->child(i)->text(0);
+                items.insert(group->child(i)->text(0), group->child(i));
+            }
+        }
+        EXPECT_EQ(listed.keys(), QStringList({u"主数据集"_s, u"变量"_s, u"打印信息"_s, u"数据集 ADOQuery1"_s,
+                                              u"数据集 ADOQueryBigFont"_s}));
+        EXPECT_EQ(listed[u"主数据集"_s],
+                  QStringList({u"凭证序号 [MoneyIndex]"_s, u"收付日期 [MoneyCreateTime]"_s,
+                               u"凭证编号 [MoneySerial]"_s, u"帐户名称 [AccountName]"_s,
+                               u"收入金额 [MoneyIn]"_s, u"支出金额 [MoneyOut]"_s, u"收支合计 [MoneySum]"_s}));
+        EXPECT_TRUE(listed[u"数据集 ADOQuery1"_s].contains(u"客户名称 [ADOQuery1.BillUser]"_s));
+        EXPECT_EQ(listed[u"数据集 ADOQueryBigFont"_s],
+                  QStringList{u"金额大写（方格） [ADOQueryBigFont.BigFontValue]"_s});
+        EXPECT_EQ(listed[u"变量"_s],
+                  QStringList({u"金额大写 [AmountInWords]"_s, u"单位名称 [AgencyName]"_s,
+                               u"单位地址 [AgencyAddress]"_s, u"单位电话 [AgencyPhone]"_s,
+                               u"开户银行 [AgencyBank]"_s, u"银行帐号 [AgencyAccount]"_s,
+                               u"单位名称及电话 [AgencyHeading]"_s, u"单位印章图片 [AgencySeal]"_s}))
+            << listed[u"变量"_s].join(u'\n').toStdString();
+        EXPECT_TRUE(listed[u"打印信息"_s].contains(u"打印日期 [DATE]"_s));
+
+        // Nothing selected: said. The title selected: the name goes in at the cursor.
+        EXPECT_FALSE(designer->InsertField(u"[AgencyName]"_s));
+        EXPECT_EQ(hooks.messages, QStringList{u"请先选中一个文本对象，再双击要插入的字段。"_s});
+        const ObjectRef title = FindObject(*designer->Document(), u"Memo1"_s);
+        designer->Canvas()->SelectObject(title);
+        Child<QPlainTextEdit>(designer, u"TextEdit"_s)->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(items.contains(u"单位名称 [AgencyName]"_s));
+        emit tree->itemDoubleClicked(items[u"单位名称 [AgencyName]"_s], 0);
+        EXPECT_EQ(designer->Document()->Object(title).text, u"[ADOQuery1.BillKind][AgencyName]"_s);
+        designer->Document()->UndoStack()->undo();
+        EXPECT_FALSE(designer->Document()->IsModified());
+        designer->reject();
+    };
+    DesignReport(report);
+    EXPECT_EQ(hooks.modalShown, 1);
+}
+
+TEST(FieldList, WithoutAReportTheTemplatesOwnNamesAreListed) {
+    ReportTemplate t;
+    ReportBand band;
+    ReportObject text;
+    text.name = u"Memo1"_s;
+    text.text = u"[BillUser] [MoneyCN] [Foo] [ADOQueryTemp2.ListValue] [SUM(BillSum)] [BillUser]"_s;
+    band.objects = {text};
+    t.bands = {band};
+    const QList<FieldEntry> entries = TemplateFields(nullptr, t);
+    QStringList texts;
+    for (const FieldEntry& e : entries)
+        texts << e.group + u": "_s + e.text;
+    EXPECT_EQ(texts.mid(0, 4), QStringList({u"主数据集: 客户名称 [BillUser]"_s, u"主数据集: [Foo]"_s,
+                                            u"数据集 ADOQueryTemp2: 报表标题 [ADOQueryTemp2.ListValue]"_s,
+                                            u"变量: 金额大写（方格） [MoneyCN]"_s}))
+        << texts.join(u'\n').toStdString();
+    EXPECT_EQ(entries.value(3).expression, u"[MoneyCN]"_s);
+    EXPECT_EQ(texts.last(), u"打印信息: 行数 [COUNT]"_s);
 }
 
 TEST(ReportDesignerWindow, WrapAndGrowSettingsAreUndoableAndSaved) {
