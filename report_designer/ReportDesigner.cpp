@@ -179,6 +179,10 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
     side->addWidget(m_fields);
     side->setStretchFactor(0, 3);
     side->setStretchFactor(1, 2);
+    // The properties take the larger part from the start; the list shows a dozen lines.
+    panelScroll->setMinimumHeight(240);
+    m_fields->setMinimumHeight(160);
+    side->setSizes({480, 320});
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 1);
     connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {

@@ -84,6 +84,7 @@ const QHash<QString, Caption>& Captions() {
             {u"ADOQueryTemp.ListValue", u"报表期间"},
             {u"ADOQueryTemp2.ListValue", u"报表标题"},
             {u"ListValue", u"报表标题行"},
+            {u"ListIndex", u"标题行序号"},
             {u"MonthConditions", u"报表范围", CaptionKind::Variable},
             {u"ListConditions", u"查询条件", CaptionKind::Variable},
             // The log of changes.
