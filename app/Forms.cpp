@@ -19,6 +19,7 @@
 #include "customers/CustomerForm.h"
 #include "customers/CustomerForm2.h"
 #include "customers/CustomerForm3.h"
+#include "maintenance/AgencyForm.h"
 #include "maintenance/AuditLogForm.h"
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/OnlineForm.h"
@@ -65,6 +66,7 @@ void CreateForms() {
     FormConnection = new TFormConnection(FormMain);
     FormOnline = new TFormOnline(FormMain);
     FormAuditLog = new TFormAuditLog(FormMain);
+    FormAgency = new TFormAgency(FormMain);
     // What other PCs store reaches the pages as a change here does.
     QObject::connect(&ShareDM->ADOConnection1, &Database::ChangedElsewhere, FormMain,
                      &TFormMain::ChangedElsewhere);
@@ -122,6 +124,7 @@ void DestroyForms() {
     FormConnection = nullptr;
     FormOnline = nullptr;
     FormAuditLog = nullptr;
+    FormAgency = nullptr;
     delete ShareDM;
     ShareDM = nullptr;
 }

@@ -505,6 +505,7 @@ bool TFormMain::SignIn() {
             Settings->LoadStateList();
             Settings->LoadPasswords();
             Settings->ShowConnection();
+            Settings->ShowAgency();
         }
         SetLoginFace(u"管理员"_s, u"Res/BlueFish.bmp"_s);
     } else if (role && IsManagement(*role)) {

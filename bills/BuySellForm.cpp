@@ -546,10 +546,15 @@ void TFormBuySell::PrintStored() {
     }
     m_printedBill = std::move(print.value.bill);
     m_capitals = std::move(print.value.capitals);
+    m_amountInWords = print.value.amountInWords;
 
     frReport1.SetMainDataSet(&m_gridData, u"ADOQueryGrid"_s);
     frReport1.SetDataSet(u"ADOQuery1"_s, &m_billData);
     frReport1.SetDataSet(u"ADOQueryBigFont"_s, &m_bigFontData);
+    frReport1.SetVariableCallback([this](const QString& name, QVariant& value) {
+        if (name.compare(u"AmountInWords"_s, Qt::CaseInsensitive) == 0) value = m_amountInWords;
+    });
+    frReport1.SetVariableNames({u"AmountInWords"_s});
     frReport1.SetPreviewButtons(PreviewButton::Zoom | PreviewButton::Print | PreviewButton::Find |
                                 PreviewButton::Exit);
     if (!LoadReportTemplate(frReport1, u"Bill.frf"_s)) return;

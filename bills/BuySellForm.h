@@ -140,6 +140,7 @@ private:
     ResultSet m_vouchers;
     ResultSet m_printedBill;
     ResultSet m_capitals;
+    QString m_amountInWords;
     ResultSetData m_gridData{&m_vouchers};
     ResultSetData m_billData{&m_printedBill};
     ResultSetData m_bigFontData{&m_capitals};

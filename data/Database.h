@@ -231,7 +231,7 @@ Q_SIGNALS:
 public:
     static constexpr int ApplicationId = 0x54455652; // "TEVR"
     // The schema this program writes; older files are upgraded by the steps of Migrate.h.
-    static constexpr int SchemaVersion = 9;
+    static constexpr int SchemaVersion = 10;
     // The version of the first schema, the one CreateSchema starts from.
     static constexpr int BaseSchemaVersion = 1;
 

@@ -294,6 +294,22 @@ const std::vector<MigrationStep>& MigrationSteps() {
                     Run(db, IndexStatement(u"AuditLogByRecord"_s)) &&
                     Run(db, IndexStatement(u"AuditLogByTime"_s));
          }},
+        // The agency's own details that every printout shows (domain/Agency.h): one row, kept
+        // in the database so that every PC of an office prints the same, with its version. The
+        // seal picture is kept in the row too (as base64 text), so a backup carries it along.
+        // Run again where the table is there, it changes nothing.
+        {9, u"单位信息"_s,
+         [](Database& db) {
+             return Run(db,
+                        u"CREATE TABLE IF NOT EXISTS Agency (AgencyIndex {key}, AgencyName {text} NOT NULL "
+                        u"DEFAULT '', "
+                        "AgencyAddress {text} NOT NULL DEFAULT '', AgencyPhone {text} NOT NULL DEFAULT '', "
+                        "AgencyBank {text} NOT NULL DEFAULT '', AgencyAccount {text} NOT NULL DEFAULT '', "
+                        "AgencySeal {text} NOT NULL DEFAULT '', RowVersion {integer} NOT NULL DEFAULT 0, "
+                        "RowChangedBy {text} NOT NULL DEFAULT '', RowChangedAt {text} NOT NULL DEFAULT '')"_s) &&
+                    Run(db,
+                        u"INSERT INTO Agency (AgencyIndex) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM Agency)"_s);
+         }},
     };
     return steps;
 }

@@ -196,6 +196,12 @@ bool MoveDatabase(Database& from, Database& to, MoveReport* report,
         }
         for (const QString& table : tables) {
             TableMoved moved{table};
+            // The rows the schema's steps wrote themselves (the agency's row) make way for the
+            // source's.
+            if (!to.Query(u"DELETE FROM %1"_s.arg(table), {})) {
+                out.problem = u"写入表 %1 失败"_s.arg(table);
+                return false;
+            }
             if (!CopyTable(from, to, table, &moved, &out.problem)) return false;
             out.tables << moved;
             bool counted = true;

@@ -134,7 +134,7 @@ struct LaterTable {
     const char* name;
     int step; // the MigrationStep's from
 };
-const LaterTable kLaterTables[] = {{"AccountMonth", 2}, {"AuditLog", 8}};
+const LaterTable kLaterTables[] = {{"AccountMonth", 2}, {"AuditLog", 8}, {"Agency", 9}};
 
 } // namespace
 
@@ -144,7 +144,7 @@ QStringList RequiredTables() {
 }
 
 QStringList ProgramTables() {
-    return RequiredTables() << u"AuditLog"_s;
+    return RequiredTables() << u"AuditLog"_s << u"Agency"_s;
 }
 
 const QList<QPair<QString, QString>>& NoticedTables() {
@@ -152,6 +152,7 @@ const QList<QPair<QString, QString>>& NoticedTables() {
         {u"Customer"_s, u"CustomerIndex"_s}, {u"Bill"_s, u"BillIndex"_s},
         {u"MoneyTable"_s, u"MoneyIndex"_s},  {u"Account"_s, u"AccountIndex"_s},
         {u"Power"_s, u"PowerIndex"_s},       {u"Parameter"_s, u"ParameterIndex"_s},
+        {u"Agency"_s, u"AgencyIndex"_s},
     };
     return tables;
 }
@@ -167,7 +168,8 @@ const QStringList& SchemaColumnNames() {
         out << u"BillGetUnits"_s << u"BillGetCents"_s << u"MonthStart"_s << u"Units"_s << u"RowVersion"_s
             << u"RowChangedBy"_s << u"RowChangedAt"_s << u"LogIndex"_s << u"LogTime"_s << u"LogUser"_s
             << u"LogMachine"_s << u"LogKind"_s << u"LogAction"_s << u"LogKey"_s << u"LogName"_s
-            << u"LogChanges"_s;
+            << u"LogChanges"_s << u"AgencyIndex"_s << u"AgencyName"_s << u"AgencyAddress"_s
+            << u"AgencyPhone"_s << u"AgencyBank"_s << u"AgencyAccount"_s << u"AgencySeal"_s;
         return out;
     }();
     return names;

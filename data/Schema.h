@@ -18,11 +18,12 @@ class Dialect;
 // The ten tables every database of this program holds.
 QStringList RequiredTables();
 // The tables of the current schema that hold the program's data and move with it (a move, a
-// server's restore): RequiredTables() and the log of changes. The kept totals are counted
-// again rather than moved.
+// server's restore): RequiredTables(), the log of changes and the agency's details. The kept totals are
+// counted again rather than moved.
 QStringList ProgramTables();
 // The tables whose changes other PCs on the same server are told of (what their pages and
-// editors show: customers, bills, vouchers, accounts, salesmen and passwords, options), each
+// editors show: customers, bills, vouchers, accounts, salesmen and passwords, options, the
+// agency's details), each
 // with its key column.
 const QList<QPair<QString, QString>>& NoticedTables();
 // Every column name of the current schema, in the program's spelling.

@@ -14,7 +14,9 @@ namespace tev {
 
 namespace {
 
-enum class Shown { Text, Amount, Secret };
+// A secret (a password) and a picture are never written out: only whether they were set,
+// changed or cleared.
+enum class Shown { Text, Amount, Secret, Picture };
 
 struct Field {
     const char16_t* column;
@@ -99,6 +101,16 @@ const KindInfo& Info(AuditKind kind) {
          {{u"ParameterType", u"列表"}, {u"ParameterValue", u"名称"}}},
         {u"密码", u"Power", u"PowerIndex", u"PowerName", {{u"PowerKey", u"密码", Shown::Secret}}},
         {u"修改密码", u"Power", u"PowerIndex", u"PowerName", {}},
+        {u"单位信息",
+         u"Agency",
+         u"AgencyIndex",
+         u"AgencyName",
+         {{u"AgencyName", u"单位名称"},
+          {u"AgencyAddress", u"地址"},
+          {u"AgencyPhone", u"电话"},
+          {u"AgencyBank", u"开户银行"},
+          {u"AgencyAccount", u"银行帐号"},
+          {u"AgencySeal", u"印章图片", Shown::Picture}}},
         // The data check's repairs: a row for the database as a whole.
         {u"数据", u"Setting", u"SettingIndex", u"SettingValue", {}},
     };
@@ -111,7 +123,7 @@ QString ValueText(const Field& field, const QVariant& value) {
     return value.toString();
 }
 
-// A password is never written: only whether it was set, changed or cleared.
+// A password or a picture is never written: only whether it was set, changed or cleared.
 QString SecretLine(const Field& field, const QString& before, const QString& after, bool adding) {
     if (before == after) return {};
     const QString caption = QString::fromUtf16(field.caption);
@@ -159,7 +171,7 @@ QStringList AuditLines(AuditKind kind, const QVariantMap& before, const QVariant
         if (!adding && !deleting && !after.contains(column)) continue; // not written by this change
         const QString was = ValueText(f, before.value(column));
         const QString now = ValueText(f, after.value(column));
-        if (f.shown == Shown::Secret) {
+        if (f.shown == Shown::Secret || f.shown == Shown::Picture) {
             const QString line = deleting ? QString() : SecretLine(f, was, now, adding);
             if (!line.isEmpty()) lines << line;
             continue;
@@ -280,9 +292,9 @@ Result<QList<AuditRow>> AuditHistory(Database& db, AuditKind kind, qint64 key) {
 
 QStringList AuditKindTexts() {
     QStringList texts;
-    for (AuditKind kind :
-         {AuditKind::Bill, AuditKind::Voucher, AuditKind::Customer, AuditKind::Account, AuditKind::Salesman,
-          AuditKind::Option, AuditKind::Password, AuditKind::ModifyPassword, AuditKind::Data})
+    for (AuditKind kind : {AuditKind::Bill, AuditKind::Voucher, AuditKind::Customer, AuditKind::Account,
+                           AuditKind::Salesman, AuditKind::Option, AuditKind::Password,
+                           AuditKind::ModifyPassword, AuditKind::Agency, AuditKind::Data})
         texts << AuditKindText(kind);
     return texts;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The log of changes to the books: every store, change and delete of a bill, voucher,
-// customer, account, salesman row, option and password, and every use of the modification
-// password, writes one row of AuditLog inside the transaction of the change itself, so a change
-// that does not land leaves no row and a row never describes a change that did not land. The
-// program only adds rows; none is ever changed or deleted.
+// customer, account, salesman row, option and password, every change of the agency's details,
+// and every use of the modification password, writes one row of AuditLog inside the
+// transaction of the change itself, so a change that does not land leaves no row and a row
+// never describes a change that did not land. The program only adds rows; none is ever
+// changed or deleted.
 //
 // A row says when (the database's clock), who (the signed-in user, Database::SessionUser) on
 // which PC, what (kind, action, key, the number or name), and for a change the fields that
@@ -23,11 +24,22 @@
 
 namespace tev {
 
-enum class AuditKind { Bill, Voucher, Customer, Account, Salesman, Option, Password, ModifyPassword, Data };
+enum class AuditKind {
+    Bill,
+    Voucher,
+    Customer,
+    Account,
+    Salesman,
+    Option,
+    Password,
+    ModifyPassword,
+    Agency,
+    Data
+};
 enum class AuditAction { Add, Change, Delete, Granted, Refused, Repair };
 
 // The words a log row stores and shows: "开单", "凭证", "客户", "帐户", "业务员", "参数", "密码",
-// "修改密码", "数据"; "新增", "修改", "删除", "通过", "拒绝", "修复".
+// "修改密码", "单位信息", "数据"; "新增", "修改", "删除", "通过", "拒绝", "修复".
 QString AuditKindText(AuditKind kind);
 QString AuditActionText(AuditAction action);
 

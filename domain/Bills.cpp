@@ -5,6 +5,7 @@
 #include "domain/Amounts.h"
 #include "domain/StoredAmounts.h"
 #include "rules/AmountMessage.h"
+#include "rules/AmountWords.h"
 #include "rules/Capitals.h"
 #include "rules/PublicFunction.h"
 
@@ -270,7 +271,9 @@ Result<BillPrint> PrepareBillPrint(Database& db, qint64 bill) {
     if (!db.Select(BillPrintStatement(bill), print.bill)) return Outcome::Fail(kOpenFailed, db);
     if (print.bill.IsEmpty()) return Outcome::Gone(u"找不到要打印的单据"_s);
     print.bill.First();
-    const QString capitals = AmountToCapitals(AmountToCentDigits(std::abs(print.bill.AsFloat(u"BillSum"_s))));
+    const double amount = std::abs(print.bill.AsFloat(u"BillSum"_s));
+    const QString capitals = AmountToCapitals(AmountToCentDigits(amount));
+    print.amountInWords = AmountInWords(amount);
 
     // The row is this PC's own: another printing a bill at once does not change it.
     if (!db.KeepPrivate({u"PrintBigFont"_s})) return Outcome::Fail(kOpenFailed, db);

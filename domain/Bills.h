@@ -124,10 +124,12 @@ QString BillRowGrouping();
 QString BillPrintStatement(qint64 bill);
 
 // What a bill's printout reads: the bill's row of BillPrintStatement and the rows of
-// PrintBigFont, the first holding the bill's amount in capitals as stored.
+// PrintBigFont, the first holding the bill's amount in capitals as stored; and the amount in
+// words (the variable AmountInWords). Both write the amount without its sign, as the boxes do.
 struct BillPrint {
     ResultSet bill;
     ResultSet capitals;
+    QString amountInWords;
 };
 // Writes the capitals of the stored bill's amount into PrintBigFont and reads both back. A
 // bill gone carries "找不到要打印的单据", a failed read "数据库打开失败", a failed write of the

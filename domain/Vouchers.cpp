@@ -6,6 +6,7 @@
 #include "domain/StoredAmounts.h"
 
 #include "rules/AmountMessage.h"
+#include "rules/AmountWords.h"
 #include "rules/Capitals.h"
 #include "rules/PublicFunction.h"
 
@@ -200,6 +201,7 @@ Result<VoucherPrint> PrepareVoucherPrint(Database& db, qint64 voucher) {
     if (print.voucher.IsEmpty()) return Outcome::Gone(u"找不到要打印的单据"_s);
     print.voucher.First();
     print.capitals = AmountToCapitals(AmountToCentDigits(print.voucher.AsFloat(u"MSum"_s)));
+    print.amountInWords = AmountInWords(print.voucher.AsFloat(u"MSum"_s));
     return print;
 }
 

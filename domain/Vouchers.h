@@ -100,10 +100,11 @@ Outcome FindVoucherToDelete(Database& db, qint64 voucher);
 Outcome DeleteVoucher(Database& db, qint64 voucher, std::optional<qint64> version);
 
 // What a voucher's printout reads: its row with the unsigned amount as MSum, and that amount
-// in capitals.
+// in capitals (boxed, MoneyCN) and in words (AmountInWords).
 struct VoucherPrint {
     ResultSet voucher;
     QString capitals;
+    QString amountInWords;
 };
 // A voucher gone carries "找不到要打印的单据", a failed read "数据库打开失败".
 Result<VoucherPrint> PrepareVoucherPrint(Database& db, qint64 voucher);

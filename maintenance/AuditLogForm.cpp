@@ -116,6 +116,7 @@ TFormAuditLog::TFormAuditLog(QWidget* parent) : TForm(parent) {
     LogReport.SetVariableCallback([this](const QString& name, QVariant& value) {
         if (name == u"LogConditions"_s) value = m_conditions;
     });
+    LogReport.SetVariableNames({u"LogConditions"_s});
     LogReport.SetPreviewButtons(PreviewButton::Zoom | PreviewButton::Print | PreviewButton::Find |
                                 PreviewButton::Exit);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,9 +3,11 @@
 #include "access/AskForm.h"
 #include "access/ConnectionForm.h"
 #include "domain/Access.h"
+#include "domain/Agency.h"
 #include "domain/Connection.h"
 #include "domain/Lists.h"
 #include "domain/Options.h"
+#include "maintenance/AgencyForm.h"
 #include "rules/Passwords.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
@@ -117,10 +119,18 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
     connect(Button15, &QPushButton::clicked, this, &SettingsContent::Button15Click);
     ShowConnection();
 
+    // The agency's details, between the option lists and the connection.
+    AgencyGroup = new QGroupBox(u"单位信息"_s, sheet);
+    AgencyGroup->setObjectName(u"AgencyGroup"_s);
+    AgencyGroup->setGeometry(16, 362, 638, 64);
+    AgencyLabel = MakeLabel(u"AgencyLabel"_s, QString(), AgencyGroup, QRect(12, 26, 520, 24));
+    AgencyButton = MakeButton(u"AgencyButton"_s, u"修改…"_s, AgencyGroup, QRect(550, 25, 76, 26));
+    connect(AgencyButton, &QPushButton::clicked, this, &SettingsContent::AgencyButtonClick);
+
     // The four option lists side by side, each with its add, change and delete buttons below.
     GroupBox4 = new QGroupBox(u"参数设置"_s, sheet);
     GroupBox4->setObjectName(u"GroupBox4"_s);
-    GroupBox4->setGeometry(16, 168, 638, 258);
+    GroupBox4->setGeometry(16, 168, 638, 186);
     QListWidget** lists[] = {&ListBox1, &ListBox2, &ListBox3, &ListBox4};
     QPushButton** buttons[4][3] = {{&Button1, &Button2, &Button3},
                                    {&Button4, &Button5, &Button6},
@@ -139,11 +149,11 @@ SettingsContent::SettingsContent(QWidget* sheet) : QObject(sheet) {
         // One face for Chinese and Latin options alike: the Song face's Latin letters are drawn
         // noticeably smaller than its Chinese ones.
         list->setFont(HeiFont(9));
-        list->setGeometry(x, 46, 146, 164);
+        list->setGeometry(x, 46, 146, 92);
         *lists[i] = list;
         for (int b = 0; b < 3; ++b)
             *buttons[i][b] = MakeButton(u"Button%1"_s.arg(buttonNumbers[i][b]), captions[b], GroupBox4,
-                                        QRect(x + b * 50, 218, 46, 26));
+                                        QRect(x + b * 50, 146, 46, 26));
         connect(*buttons[i][0], &QPushButton::clicked, this, [this, type] { AddOption(type); });
         connect(*buttons[i][1], &QPushButton::clicked, this, [this, type] { ChangeOption(type); });
         connect(*buttons[i][2], &QPushButton::clicked, this, [this, type] { DeleteOption(type); });
@@ -231,6 +241,27 @@ void SettingsContent::Button15Click() {
     if (after.engine != before.engine || (after.engine == Engine::Server && !(after.server == before.server)))
         TheUi().Message(TheShell().Window(), u"新的数据库连接在重新启动软件后使用。"_s, u"数据库连接"_s,
                         MsgIcon::Information);
+}
+
+void SettingsContent::ShowAgency() {
+    const Result<AgencyRecord> agency = LoadAgency(Db());
+    QString text;
+    if (!agency) {
+        text = agency.message;
+    } else {
+        const AgencyDetails& d = agency.value.details;
+        QStringList parts;
+        if (!d.name.isEmpty()) parts << u"单位名称：%1"_s.arg(d.name);
+        if (!d.phone.isEmpty()) parts << u"电话：%1"_s.arg(d.phone);
+        if (!d.seal.isEmpty()) parts << u"已设置印章"_s;
+        text = parts.isEmpty() ? u"尚未填写（打印时标题处不显示单位名称）"_s : parts.join(u"　"_s);
+    }
+    AgencyLabel->setText(AgencyLabel->fontMetrics().elidedText(text, Qt::ElideRight, AgencyLabel->width()));
+    AgencyLabel->setToolTip(text);
+}
+
+void SettingsContent::AgencyButtonClick() {
+    if (TheUi().ShowModal(FormAgency) == QDialog::Accepted) ShowAgency();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // The settings page's own groups: the passwords of the management roles and the
-// modification password, and the four option lists of the bill and voucher editors.
+// modification password, the four option lists of the bill and voucher editors, the agency's
+// own details the printouts show, and where the data is.
 
 #include "domain/Kinds.h"
 #include "domain/Options.h"
@@ -51,6 +52,16 @@ public:
     QPushButton* Button12;
     QPushButton* Button13;
     QPushButton* Button14;
+
+    // The agency's details (单位信息): what the printouts show of them, and the window that
+    // keeps them (TFormAgency).
+    QGroupBox* AgencyGroup;
+    QLabel* AgencyLabel;
+    QPushButton* AgencyButton; // 修改…
+    // Says in AgencyLabel what is stored.
+    void ShowAgency();
+    // Opens the window; what it stored is shown.
+    void AgencyButtonClick();
 
     // Where the data is: the file in the data folder or the office's server (数据库连接).
     QGroupBox* GroupBox5;

@@ -24,6 +24,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -164,12 +165,30 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
 
     m_panel = new QStackedWidget(splitter);
     m_panel->setObjectName(u"PropertyPanel"_s);
-    auto* panelScroll = new QScrollArea(splitter);
+    // Right: the properties of what is selected, and below them what a text may print.
+    auto* side = new QSplitter(Qt::Vertical, splitter);
+    auto* panelScroll = new QScrollArea(side);
     panelScroll->setWidget(m_panel);
     panelScroll->setWidgetResizable(true);
     panelScroll->setMinimumWidth(330);
-    splitter->addWidget(panelScroll);
+    side->addWidget(panelScroll);
+    m_fields = new QTreeWidget(side);
+    m_fields->setObjectName(u"FieldTree"_s);
+    m_fields->setHeaderLabel(u"可用字段和变量（双击插入文本）"_s);
+    m_fields->setToolTip(u"双击一项，把它插入选中的文本对象中光标所在的位置"_s);
+    side->addWidget(m_fields);
+    side->setStretchFactor(0, 3);
+    side->setStretchFactor(1, 2);
+    // The properties take the larger part from the start; the list shows a dozen lines.
+    panelScroll->setMinimumHeight(240);
+    m_fields->setMinimumHeight(160);
+    side->setSizes({480, 320});
+    splitter->addWidget(side);
     splitter->setStretchFactor(0, 1);
+    connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const QString expression = item->data(0, Qt::UserRole).toString();
+        if (!expression.isEmpty()) InsertField(expression);
+    });
     layout->addWidget(splitter, 1);
 
     auto* del = new QShortcut(QKeySequence::Delete, m_canvas);
@@ -185,9 +204,15 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
     connect(&m_doc, &TemplateDocument::changed, this, [this] {
         LoadPanel();
         UpdateTitle();
+        FillFieldList();
     });
     LoadPanel();
     UpdateTitle();
+    FillFieldList();
+}
+
+ReportDesigner::~ReportDesigner() {
+    disconnect(&m_doc, nullptr, this, nullptr);
 }
 
 QAction* ReportDesigner::AddAction(QToolBar* bar, const QString& name, const QString& text,
@@ -621,6 +646,34 @@ void ReportDesigner::EditPage(const std::function<void(PageSetup&)>& change) {
     PageSetup page = m_doc.Template().page;
     change(page);
     m_doc.ChangePage(page);
+}
+
+void ReportDesigner::FillFieldList() {
+    const QList<FieldEntry> entries = TemplateFields(m_source, m_doc.Template());
+    if (entries == m_listed) return;
+    m_listed = entries;
+    m_fields->clear();
+    QTreeWidgetItem* group = nullptr;
+    for (const FieldEntry& e : entries) {
+        if (!group || group->text(0) != e.group) {
+            group = new QTreeWidgetItem(m_fields, {e.group});
+            group->setExpanded(true);
+        }
+        auto* item = new QTreeWidgetItem(group, {e.text});
+        item->setData(0, Qt::UserRole, e.expression);
+        item->setToolTip(0, e.text);
+    }
+}
+
+bool ReportDesigner::InsertField(const QString& expression) {
+    const ObjectRef ref = m_canvas->SelectedObject();
+    if (!m_doc.HasObject(ref) || m_doc.Object(ref).kind != ObjectKind::Text) {
+        TheReportHooks().message(this, u"请先选中一个文本对象，再双击要插入的字段。"_s);
+        return false;
+    }
+    m_text->insertPlainText(expression);
+    m_text->setFocus();
+    return true;
 }
 
 void ReportDesigner::UpdateTitle() {

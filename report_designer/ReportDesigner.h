@@ -4,6 +4,7 @@
 // objects and bands, undo and redo, preview with the data of the report it was opened for.
 
 #include "report_designer/DesignerCanvas.h"
+#include "report_designer/FieldList.h"
 #include "report_designer/TemplateDocument.h"
 #include "report_engine/Report.h"
 
@@ -21,6 +22,8 @@ class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
 class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tev {
 
@@ -28,6 +31,8 @@ class ReportDesigner : public QDialog {
     Q_OBJECT
 public:
     explicit ReportDesigner(QWidget* parent = nullptr);
+    // The document tells of its last changes while it goes: nobody here listens by then.
+    ~ReportDesigner() override;
 
     TemplateDocument* Document() { return &m_doc; }
     DesignerCanvas* Canvas() { return m_canvas; }
@@ -37,7 +42,16 @@ public:
     // Where the file dialogs start while the template has no file of its own.
     void SetStartFolder(const QString& folder) { m_startFolder = folder; }
     // Preview prints the template being designed with this report's data sets and variables.
-    void SetDataSource(const Report* report) { m_source = report; }
+    void SetDataSource(const Report* report) {
+        m_source = report;
+        FillFieldList();
+    }
+    // The list of fields and variables with their captions (FieldList.h); a double click puts
+    // the expression into the selected text object at the cursor.
+    QTreeWidget* FieldTree() { return m_fields; }
+    // Puts expression into the selected text object's text at the cursor; false when no text
+    // object is selected (the user is told).
+    bool InsertField(const QString& expression);
 
     // The toolbar's commands. Open, save and save-as return whether they went through.
     bool OpenClick();
@@ -62,12 +76,15 @@ private:
     void ChoosePicture();
     void LoadPanel();
     void UpdateTitle();
+    // Lists TemplateFields anew when they differ from what is listed.
+    void FillFieldList();
     // Applies an edit of the panel to the selected object, band or page.
     void EditObject(const std::function<void(ReportObject&)>& change, int mergeId);
     void EditBand(const std::function<void(ReportBand&)>& change);
     void EditPage(const std::function<void(PageSetup&)>& change);
     QString TemplateFolder() const;
 
+    QList<FieldEntry> m_listed; // what the field list shows
     TemplateDocument m_doc;
     QString m_startFolder;
     const Report* m_source = nullptr;
@@ -75,6 +92,7 @@ private:
     QScrollArea* m_area = nullptr;
     QStackedWidget* m_panel = nullptr;
     bool m_loading = false;
+    QTreeWidget* m_fields = nullptr;
 
     // Report page
     QLineEdit* m_title = nullptr;

@@ -25,9 +25,41 @@ QPageLayout LayoutOf(const PageSetup& page) {
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+struct Shared {
+    QStringList names;
+    VariableCallback value;
+};
+
+Shared& SharedVariables() {
+    static Shared shared;
+    return shared;
+}
+
 } // namespace
 
+void SetSharedVariables(const QStringList& names, VariableCallback callback) {
+    SharedVariables() = {names, std::move(callback)};
+}
+
+QStringList SharedVariableNames() {
+    return SharedVariables().names;
+}
+
 Report::Report() = default;
+
+QStringList Report::VariableNames() const {
+    QStringList names = m_variableNames;
+    for (const QString& name : SharedVariableNames())
+        if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+    return names;
+}
+
+QVariant Report::Variable(const QString& name) const {
+    QVariant value;
+    if (m_variables) m_variables(name, value);
+    if (!value.isValid() && SharedVariables().value) SharedVariables().value(name, value);
+    return value;
+}
 
 bool Report::LoadFromFile(const QString& path) {
     ReportTemplate loaded;

@@ -47,6 +47,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(PreviewButtons)
 // callback sets it for the names it knows and leaves it untouched for the others.
 using VariableCallback = std::function<void(const QString& name, QVariant& value)>;
 
+// Variables every report answers besides its own: what the program prints on every page it
+// makes (the agency's details), installed once. A name the report's own callback leaves
+// unanswered is asked of callback; names are what the designer lists.
+void SetSharedVariables(const QStringList& names, VariableCallback callback);
+QStringList SharedVariableNames();
+
 class Report {
 public:
     Report();
@@ -73,6 +79,14 @@ public:
     QStringList DataSetNames() const;
 
     void SetVariableCallback(VariableCallback callback) { m_variables = std::move(callback); }
+    // The names the report's own callback answers, for the designer's list of what a template
+    // may print.
+    void SetVariableNames(const QStringList& names) { m_variableNames = names; }
+    // Those names and the shared ones.
+    QStringList VariableNames() const;
+    // A variable as a template sees it: the report's own answer, else the shared one (invalid
+    // when neither knows the name).
+    QVariant Variable(const QString& name) const;
     // The date [DATE] prints. Until a caller sets it, the system's date is used.
     void SetToday(const QDate& today) { m_today = today; }
     QDate Today() const;
@@ -118,6 +132,7 @@ private:
     QString m_mainName;
     QHash<QString, QPair<QString, const ReportDataSet*>> m_dataSets; // lower-case name → (name, data)
     VariableCallback m_variables;
+    QStringList m_variableNames;
     QDate m_today;
     PreviewButtons m_buttons =
         PreviewButton::Zoom | PreviewButton::Print | PreviewButton::Find | PreviewButton::Exit;

@@ -186,18 +186,32 @@ bool ReportRenderer::BindExpression(const QString& objectName, const ReportExpre
         // Not a field of the main data set: a variable, if the caller knows it.
         out->data = nullptr;
         const QString key = e.field.toLower();
-        if (!m_variables.contains(key)) {
-            QVariant value;
-            if (m_report.m_variables) m_report.m_variables(e.field, value);
-            m_variables.insert(key, value);
-        }
-        out->value = m_variables.value(key);
+        out->value = VariableValue(e.field);
         if (!out->value.isValid()) return noField();
         out->isVariable = true;
         return true;
     }
     }
     return false;
+}
+
+QVariant ReportRenderer::VariableValue(const QString& name) {
+    const QString key = name.toLower();
+    if (!m_variables.contains(key)) m_variables.insert(key, m_report.Variable(name));
+    return m_variables.value(key);
+}
+
+QImage ReportRenderer::Picture(const ReportObject& o, const QDir& folder) {
+    if (!o.pictureData.isEmpty()) return QImage::fromData(o.pictureData);
+    const QString file = o.pictureFile.trimmed();
+    // "[Name]": the picture a variable holds, as bytes of a picture file or as an image; none
+    // when it holds nothing.
+    if (file.size() > 2 && file.startsWith(u'[') && file.endsWith(u']')) {
+        const QVariant value = VariableValue(file.mid(1, file.size() - 2).trimmed());
+        if (value.typeId() == QMetaType::QImage) return value.value<QImage>();
+        return QImage::fromData(value.toByteArray());
+    }
+    return file.isEmpty() ? QImage() : QImage(folder.filePath(file));
 }
 
 bool ReportRenderer::Bind(QString* error) {
@@ -215,13 +229,7 @@ bool ReportRenderer::Bind(QString* error) {
         }
         for (const ReportObject& o : band.objects) {
             if (o.kind == ObjectKind::Picture) {
-                QImage image;
-                if (!o.pictureData.isEmpty()) {
-                    image = QImage::fromData(o.pictureData);
-                } else if (!o.pictureFile.isEmpty()) {
-                    image = QImage(folder.filePath(o.pictureFile));
-                }
-                m_pictures.insert(&o, image);
+                m_pictures.insert(&o, Picture(o, folder));
                 continue;
             }
             if (o.kind != ObjectKind::Text) continue;

@@ -4,6 +4,7 @@
 #include "report_engine/Report.h"
 #include "report_engine/ReportExpression.h"
 
+#include <QDir>
 #include <QHash>
 #include <QList>
 
@@ -57,6 +58,10 @@ private:
     bool Bind(QString* error);
     bool BindExpression(const QString& objectName, const ReportExpression& e, Bound* out, QString* error);
     const ReportDataSet* Lookup(const QString& name) const;
+    // A variable's answer, asked once per preparation.
+    QVariant VariableValue(const QString& name);
+    // A picture object's image: embedded, from its file, or from the variable "[Name]".
+    QImage Picture(const ReportObject& o, const QDir& folder);
     const ReportDataSet* SectionData(const Section& s) const;
 
     void StartPage();

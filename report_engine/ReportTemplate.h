@@ -62,7 +62,9 @@ struct ReportObject {
     QColor lineColor = QColor(Qt::black);
     QColor fill; // invalid: transparent
 
-    // Picture: a file relative to the template's folder, or the file's bytes embedded.
+    // Picture: a file relative to the template's folder, or the file's bytes embedded; a file
+    // written "[Name]" is the picture the variable Name holds (the agency's seal), none when it
+    // holds nothing.
     QString pictureFile;
     QByteArray pictureData;
     bool keepAspect = true;

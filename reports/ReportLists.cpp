@@ -55,6 +55,7 @@ ReportListPage::ReportListPage(QWidget* sheet, const QString& queryName, bool bi
     ListReport.SetVariableCallback([this](const QString& name, QVariant& value) {
         if (name == u"ListConditions"_s) value = m_conditions;
     });
+    ListReport.SetVariableNames({u"ListConditions"_s});
     ListReport.SetPreviewButtons(PreviewButton::Zoom | PreviewButton::Print | PreviewButton::Find |
                                  PreviewButton::Exit);
 }

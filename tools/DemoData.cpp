@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Statement.h"
 #include "domain/Accounts.h"
+#include "domain/Agency.h"
 #include "domain/Bills.h"
 #include "domain/Customers.h"
 #include "domain/Documents.h"
@@ -628,6 +629,11 @@ bool WriteDemo(Database& db, const QDate& today, QString& error) {
     Options options;
     SerialCounter serials[4];
     if (!StartWriting(db, options, serials, error)) return false;
+    // The agency's own details, as its printouts show them (no seal picture).
+    const AgencyDetails agency{u"安居房产经纪服务部"_s,  u"杭州市西湖区文三路90号"_s,
+                               u"0571-88886666"_s,       u"中国工商银行杭州文三路支行"_s,
+                               u"1202021109900012345"_s, {}};
+    if (!Kept(StoreAgency(db, agency, std::nullopt, kManager), db, error)) return false;
 
     DemoBuilder builder(today);
     builder.Plan();

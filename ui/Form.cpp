@@ -59,6 +59,7 @@ std::optional<AuditKind> LoggedKind(const QString& table) {
     if (table == u"MoneyTable"_s) return AuditKind::Voucher;
     if (table == u"Customer"_s) return AuditKind::Customer;
     if (table == u"Account"_s) return AuditKind::Account;
+    if (table == u"Agency"_s) return AuditKind::Agency;
     return std::nullopt;
 }
 

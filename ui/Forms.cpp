@@ -24,5 +24,6 @@ TFormCustomer3* FormCustomer3 = nullptr;
 TFormConnection* FormConnection = nullptr;
 TFormOnline* FormOnline = nullptr;
 TFormAuditLog* FormAuditLog = nullptr;
+TFormAgency* FormAgency = nullptr;
 
 } // namespace tev

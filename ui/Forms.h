@@ -26,6 +26,7 @@ class TFormCustomer3;
 class TFormConnection;
 class TFormOnline;
 class TFormAuditLog;
+class TFormAgency;
 
 extern TFormLogin* FormLogin;
 extern TFormBill* FormBill;
@@ -48,5 +49,6 @@ extern TFormCustomer3* FormCustomer3;
 extern TFormConnection* FormConnection;
 extern TFormOnline* FormOnline;
 extern TFormAuditLog* FormAuditLog;
+extern TFormAgency* FormAgency;
 
 } // namespace tev

@@ -1,5 +1,6 @@
 #include "ui/ReportSupport.h"
 
+#include "domain/Agency.h"
 #include "report_designer/ReportHooks.h"
 #include "report_designer/ReportPreview.h"
 #include "ui/Globals.h"
@@ -28,6 +29,17 @@ void InstallReportSeam() {
     hooks.showModal = [](QDialog* window) { return TheUi().ShowModal(window); };
     hooks.today = [] { return TheUi().Today(); };
     InstallReportHooks(hooks);
+    InstallAgencyVariables();
+}
+
+void InstallAgencyVariables() {
+    // Read as each report is prepared (the engine asks once per name), so a change made on
+    // another PC prints at once. A failed read prints the details empty; printing goes on.
+    SetSharedVariables(AgencyVariableNames(), [](const QString& name, QVariant& value) {
+        if (!AgencyVariableNames().contains(name, Qt::CaseInsensitive)) return;
+        const Result<AgencyRecord> agency = LoadAgency(Db());
+        value = AgencyVariable(agency ? agency.value.details : AgencyDetails(), name);
+    });
 }
 
 MonthReportObject::MonthReportObject() {
@@ -38,6 +50,7 @@ MonthReportObject::MonthReportObject() {
     frReport1.SetVariableCallback([this](const QString& name, QVariant& value) {
         if (name.compare(u"MonthConditions"_s, Qt::CaseInsensitive) == 0) value = Conditions;
     });
+    frReport1.SetVariableNames({u"MonthConditions"_s});
     frReport1.SetPreviewButtons(PreviewButton::Zoom | PreviewButton::Print | PreviewButton::Find |
                                 PreviewButton::Exit);
 }

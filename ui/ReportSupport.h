@@ -13,8 +13,12 @@
 namespace tev {
 
 // Routes the preview's and designer's messages, questions, file dialogs, modal showing and
-// today's date through the installed window seam. Installed once when the windows are made.
+// today's date through the installed window seam, and gives every report the agency's details
+// (InstallAgencyVariables). Installed once when the windows are made.
 void InstallReportSeam();
+// Every report, whatever its own variables, prints the agency's details of the open database
+// (domain/Agency.h: AgencyName, AgencyPhone, AgencyHeading, AgencySeal, …).
+void InstallAgencyVariables();
 
 // A query's rows as a report data set. The result is read where it lies: it must outlive
 // the report's use of it.

@@ -356,10 +356,12 @@ void TFormGetPay::PrintStored() {
     }
     m_printedVoucher = std::move(print.value.voucher);
     CapitalText = print.value.capitals;
+    AmountWordsText = print.value.amountInWords;
     m_voucherData.SetRows(&m_printedVoucher);
     frReport1.SetMainDataSet(&m_voucherData, u"ADOQueryTemp"_s);
     frReport1.SetVariableCallback(
         [this](const QString& name, QVariant& value) { frReport1GetValue(name, value); });
+    frReport1.SetVariableNames({u"MoneyCN"_s, u"AmountInWords"_s});
     frReport1.SetPreviewButtons(PreviewButton::Zoom | PreviewButton::Load | PreviewButton::Save |
                                 PreviewButton::Print | PreviewButton::Find | PreviewButton::Help |
                                 PreviewButton::Exit);
@@ -369,6 +371,7 @@ void TFormGetPay::PrintStored() {
 
 void TFormGetPay::frReport1GetValue(const QString& name, QVariant& value) const {
     if (name == u"MoneyCN"_s) value = CapitalText;
+    if (name.compare(u"AmountInWords"_s, Qt::CaseInsensitive) == 0) value = AmountWordsText;
 }
 
 } // namespace tev

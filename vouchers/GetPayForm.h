@@ -55,11 +55,13 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void ActionPrintExecute();
-    // The report's request for a variable: "MoneyCN" is the amount in capitals.
+    // The report's request for a variable: "MoneyCN" is the amount in capitals, "AmountInWords"
+    // the amount in words.
     void frReport1GetValue(const QString& name, QVariant& value) const;
 
-    // The stored amount in capitals, as computed by the last print.
+    // The stored amount in capitals and in words, as computed by the last print.
     QString CapitalText;
+    QString AmountWordsText;
     // The fields differ from the stored voucher as it was shown.
     bool HasUnsavedChanges() const;
     // The fields differ from the voucher as it was shown (new or stored).

@@ -8,6 +8,7 @@
 #include "report_engine/ReportFile.h"
 #include "report_engine/ReportFormat.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -511,6 +512,74 @@ TEST(ReportVariables, AskedOncePerNameAtEachPreparation) {
     ASSERT_TRUE(report.PrepareReport());
     EXPECT_EQ(asked.size(), 4) << "a new preparation asks again";
     EXPECT_EQ(FirstText(report.Pages()[0], u"Memo1"_s), u"第1行 第2次 第2次"_s);
+}
+
+// What the program gives every report (the agency's details) answers the names a report's own
+// callback leaves unanswered, and a picture written "[Name]" is the picture a variable holds.
+TEST(ReportVariables, SharedVariablesAnswerWhatTheReportLeavesAndPicturesComeFromAVariable) {
+    QImage red(40, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    QByteArray seal = png;
+    int sharedAsked = 0;
+    SetSharedVariables({u"AgencyName"_s, u"AgencySeal"_s}, [&](const QString& name, QVariant& value) {
+        ++sharedAsked;
+        if (name.compare(u"AgencyName"_s, Qt::CaseInsensitive) == 0) value = u"安居房产"_s;
+        if (name.compare(u"AgencySeal"_s, Qt::CaseInsensitive) == 0) value = seal;
+    });
+
+    ReportObject picture;
+    picture.kind = ObjectKind::Picture;
+    picture.name = u"Seal"_s;
+    picture.rect = QRectF(100, 0, 20, 10);
+    picture.pictureFile = u"[AgencySeal]"_s;
+    ReportTemplate t = SmallPage();
+    t.bands = {Band(BandKind::ReportTitle, 10,
+                    {Text(u"Memo1"_s, 0, 0, 80, 8, u"[agencyname]：[MoneyCN]"_s), picture})};
+    Report report;
+    report.SetTemplate(t);
+    report.SetVariableCallback([](const QString& name, QVariant& value) {
+        if (name == u"MoneyCN"_s) value = u"壹元整"_s;
+    });
+    report.SetVariableNames({u"MoneyCN"_s});
+    EXPECT_EQ(report.VariableNames(), QStringList({u"MoneyCN"_s, u"AgencyName"_s, u"AgencySeal"_s}));
+    const auto drawn = [&report]() -> QImage {
+        for (const RenderedItem& item : report.Pages().value(0).items)
+            if (item.Kind() == ObjectKind::Picture) return item.image;
+        return {};
+    };
+
+    ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
+    EXPECT_EQ(FirstText(report.Pages()[0], u"Memo1"_s), u"安居房产：壹元整"_s);
+    EXPECT_EQ(sharedAsked, 2) << "the report's own variable is not asked of the shared ones";
+    EXPECT_EQ(drawn().size(), QSize(40, 20));
+    EXPECT_EQ(drawn().pixelColor(5, 5), QColor(Qt::red));
+
+    // The report's own answer comes first; a variable without a picture draws nothing.
+    report.SetVariableCallback([](const QString& name, QVariant& value) {
+        if (name == u"MoneyCN"_s) value = u"贰元整"_s;
+        if (name.compare(u"AgencyName"_s, Qt::CaseInsensitive) == 0) value = u"本报表自己的名称"_s;
+    });
+    seal.clear();
+    ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
+    EXPECT_EQ(FirstText(report.Pages()[0], u"Memo1"_s), u"本报表自己的名称：贰元整"_s);
+    EXPECT_TRUE(drawn().isNull());
+
+    // Without the shared variables a picture of an unknown name draws nothing, and a text naming
+    // one fails as any unknown name does.
+    SetSharedVariables({}, {});
+    EXPECT_EQ(report.VariableNames(), QStringList{u"MoneyCN"_s});
+    report.SetVariableCallback([](const QString& name, QVariant& value) {
+        if (name == u"MoneyCN"_s) value = u"贰元整"_s;
+    });
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_EQ(report.LastError(), u"报表对象 Memo1 引用了不存在的字段 agencyname"_s);
+    t.bands[0].objects[0].text = u"[MoneyCN]"_s;
+    report.SetTemplate(t);
+    ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
+    EXPECT_TRUE(drawn().isNull());
 }
 
 TEST(ReportVariables, UnknownNamesFailPreparationWithTheEnginesMessage) {

@@ -83,6 +83,19 @@ ReportFixtures::ReportFixtures()
                     u"ReportGrid5"_s, u"ReportGrid6"_s, u"ReportGrid7"_s, u"ReportGrid8"_s,
                     u"ReportGrid9"_s}),
       period({u"ListIndex"_s, u"ListValue"_s}), title({u"ListIndex"_s, u"ListValue"_s}) {
+    agency = {{u"AgencyName"_s, u"杭州安居房产经纪有限公司"_s},
+              {u"AgencyAddress"_s, u"杭州市西湖区文三路90号"_s},
+              {u"AgencyPhone"_s, u"0571-88886666"_s},
+              {u"AgencyBank"_s, u"工商银行文三路支行"_s},
+              {u"AgencyAccount"_s, u"1202021109900012345"_s},
+              {u"AgencyHeading"_s, u"杭州安居房产经纪有限公司　电话：0571-88886666"_s},
+              {u"AgencySeal"_s, QByteArray()}};
+    SetSharedVariables({u"AgencyName"_s, u"AgencyAddress"_s, u"AgencyPhone"_s, u"AgencyBank"_s,
+                        u"AgencyAccount"_s, u"AgencyHeading"_s, u"AgencySeal"_s},
+                       [this](const QString& name, QVariant& value) {
+                           for (auto it = agency.cbegin(); it != agency.cend(); ++it)
+                               if (it.key().compare(name, Qt::CaseInsensitive) == 0) value = it.value();
+                       });
     billVouchers.AddRow({21, u"2024-05-03"_s, u"SK000031"_s, u"工商银行基本户"_s, 300.0, 0.0, 300.0});
     billVouchers.AddRow({24, u"2024-05-10"_s, u"SK000034"_s, u"现金"_s, 200.0, 0.0, 200.0});
     billRow.AddRow({12, u"2024-05-03"_s, u"XS000125"_s, u"销售开单"_s, u"杭州明远贸易有限公司"_s, 1000.0,
@@ -119,6 +132,10 @@ ReportFixtures::ReportFixtures()
     title.AddRow({2, u"各客户应收款"_s});
 }
 
+ReportFixtures::~ReportFixtures() {
+    SetSharedVariables({}, {});
+}
+
 bool ReportFixtures::Bind(Report& report, const QString& name) {
     const bool loaded = report.LoadFromFile(FrfPath(name));
     report.SetToday(QDate(2024, 5, 31));
@@ -126,6 +143,9 @@ bool ReportFixtures::Bind(Report& report, const QString& name) {
         report.SetMainDataSet(&billVouchers, u"ADOQueryGrid"_s);
         report.SetDataSet(u"ADOQuery1"_s, &billRow);
         report.SetDataSet(u"ADOQueryBigFont"_s, &bigFont);
+        report.SetVariableCallback([](const QString& variable, QVariant& value) {
+            if (variable == u"AmountInWords"_s) value = u"壹仟元整"_s;
+        });
     } else if (name == u"Money.frf"_s) {
         report.SetMainDataSet(&voucher, u"ADOQueryTemp"_s);
         report.SetVariableCallback([this](const QString& variable, QVariant& value) {
@@ -133,6 +153,7 @@ bool ReportFixtures::Bind(Report& report, const QString& name) {
                 ++moneyCnAsked;
                 value = QString::fromUtf16(kCapitals80_5);
             }
+            if (variable == u"AmountInWords"_s) value = u"捌拾元伍角"_s;
         });
         report.SetPreviewButtons(PreviewButton::Zoom | PreviewButton::Load | PreviewButton::Save |
                                  PreviewButton::Print | PreviewButton::Find | PreviewButton::Help |

@@ -4,7 +4,9 @@
 
 #include "report_engine/Report.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -22,9 +24,15 @@ std::unique_ptr<ReportTable> BillList(int rows);
 // The voucher list query (MReportADOQuery) with `rows` vouchers.
 std::unique_ptr<ReportTable> MoneyList(int rows);
 
-// Everything the eight templates read, kept alive for a test.
+// Everything the eight templates read, kept alive for a test. The agency's details are every
+// report's shared variables while it lives (agency: name → value, as the program gives them).
 struct ReportFixtures {
     ReportFixtures();
+    ~ReportFixtures();
+    ReportFixtures(const ReportFixtures&) = delete;
+    ReportFixtures& operator=(const ReportFixtures&) = delete;
+
+    QHash<QString, QVariant> agency;
 
     ReportTable billVouchers; // ADOQueryGrid: vouchers 300 and 200 of a sales bill of 1000
     ReportTable billRow;      // ADOQuery1

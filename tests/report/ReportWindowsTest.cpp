@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -250,8 +251,8 @@ TEST(ReportDesignerWindow, SelectMoveEditAddSaveAndClose) {
         EXPECT_TRUE(doc->Template() == original);
         EXPECT_EQ(designer->windowTitle(), u"报表设计 - Bill.frf"_s);
 
-        // Click the title: it is selected and its properties shown.
-        const ObjectRef title{0, 0};
+        // Click the title (below the agency's line): it is selected and its properties shown.
+        const ObjectRef title{0, 1};
         const QPointF centre = canvas->ObjectBox(title).center();
         Mouse(canvas, QEvent::MouseButtonPress, centre);
         Mouse(canvas, QEvent::MouseButtonRelease, centre);
@@ -329,7 +330,7 @@ TEST(ReportDesignerWindow, SelectMoveEditAddSaveAndClose) {
     EXPECT_NE(saved.title, u"不保存的修改"_s);
     ASSERT_TRUE(report.LoadFromFile(dir.filePath(u"Bill.frf"_s)));
     ASSERT_TRUE(report.PrepareReport());
-    EXPECT_EQ(PageTextLines(report.Pages()[0]).value(0), u"销售开单单"_s);
+    EXPECT_EQ(PageTextLines(report.Pages()[0]).value(1), u"销售开单单"_s);
 }
 
 ObjectRef FindObject(const TemplateDocument& doc, const QString& name) {
@@ -339,6 +340,82 @@ ObjectRef FindObject(const TemplateDocument& doc, const QString& name) {
         }
     }
     return {};
+}
+
+// The designer lists every field and variable a template may print with what it means, from the
+// report's data sets and variables, the program's shared ones and the template's own names; a
+// double click writes one into the selected text.
+TEST(ReportDesignerWindow, ListsFieldsAndVariablesWithTheirMeaningAndInsertsThem) {
+    ScriptedHooks hooks;
+    ReportFixtures data;
+    Report report;
+    ASSERT_TRUE(data.Bind(report, u"Bill.frf"_s));
+    report.SetVariableNames({u"AmountInWords"_s});
+    hooks.onModal = [&](QDialog* window) {
+        auto* designer = qobject_cast<ReportDesigner*>(window);
+        ASSERT_NE(designer, nullptr);
+        QTreeWidget* tree = designer->FieldTree();
+        QMap<QString, QStringList> listed;
+        QMap<QString, QTreeWidgetItem*> items;
+        for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+            QTreeWidgetItem* group = tree->topLevelItem(g);
+            for (int i = 0; i < group->childCount(); ++i) {
+                listed[group->text(0)] << group->child(i)->text(0);
+                items.insert(group->child(i)->text(0), group->child(i));
+            }
+        }
+        EXPECT_EQ(listed.keys(), QStringList({u"主数据集"_s, u"变量"_s, u"打印信息"_s, u"数据集 ADOQuery1"_s,
+                                              u"数据集 ADOQueryBigFont"_s}));
+        EXPECT_EQ(listed[u"主数据集"_s],
+                  QStringList({u"凭证序号 [MoneyIndex]"_s, u"收付日期 [MoneyCreateTime]"_s,
+                               u"凭证编号 [MoneySerial]"_s, u"帐户名称 [AccountName]"_s,
+                               u"收入金额 [MoneyIn]"_s, u"支出金额 [MoneyOut]"_s, u"收支合计 [MoneySum]"_s}));
+        EXPECT_TRUE(listed[u"数据集 ADOQuery1"_s].contains(u"客户名称 [ADOQuery1.BillUser]"_s));
+        EXPECT_EQ(listed[u"数据集 ADOQueryBigFont"_s],
+                  QStringList{u"金额大写（方格） [ADOQueryBigFont.BigFontValue]"_s});
+        EXPECT_EQ(listed[u"变量"_s],
+                  QStringList({u"金额大写 [AmountInWords]"_s, u"单位名称 [AgencyName]"_s,
+                               u"单位地址 [AgencyAddress]"_s, u"单位电话 [AgencyPhone]"_s,
+                               u"开户银行 [AgencyBank]"_s, u"银行帐号 [AgencyAccount]"_s,
+                               u"单位名称及电话 [AgencyHeading]"_s, u"单位印章图片 [AgencySeal]"_s}))
+            << listed[u"变量"_s].join(u'\n').toStdString();
+        EXPECT_TRUE(listed[u"打印信息"_s].contains(u"打印日期 [DATE]"_s));
+
+        // Nothing selected: said. The title selected: the name goes in at the cursor.
+        EXPECT_FALSE(designer->InsertField(u"[AgencyName]"_s));
+        EXPECT_EQ(hooks.messages, QStringList{u"请先选中一个文本对象，再双击要插入的字段。"_s});
+        const ObjectRef title = FindObject(*designer->Document(), u"Memo1"_s);
+        designer->Canvas()->SelectObject(title);
+        Child<QPlainTextEdit>(designer, u"TextEdit"_s)->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(items.contains(u"单位名称 [AgencyName]"_s));
+        emit tree->itemDoubleClicked(items[u"单位名称 [AgencyName]"_s], 0);
+        EXPECT_EQ(designer->Document()->Object(title).text, u"[ADOQuery1.BillKind][AgencyName]"_s);
+        designer->Document()->UndoStack()->undo();
+        EXPECT_FALSE(designer->Document()->IsModified());
+        designer->reject();
+    };
+    DesignReport(report);
+    EXPECT_EQ(hooks.modalShown, 1);
+}
+
+TEST(FieldList, WithoutAReportTheTemplatesOwnNamesAreListed) {
+    ReportTemplate t;
+    ReportBand band;
+    ReportObject text;
+    text.name = u"Memo1"_s;
+    text.text = u"[BillUser] [MoneyCN] [Foo] [ADOQueryTemp2.ListValue] [SUM(BillSum)] [BillUser]"_s;
+    band.objects = {text};
+    t.bands = {band};
+    const QList<FieldEntry> entries = TemplateFields(nullptr, t);
+    QStringList texts;
+    for (const FieldEntry& e : entries)
+        texts << e.group + u": "_s + e.text;
+    EXPECT_EQ(texts.mid(0, 4), QStringList({u"主数据集: 客户名称 [BillUser]"_s, u"主数据集: [Foo]"_s,
+                                            u"数据集 ADOQueryTemp2: 报表标题 [ADOQueryTemp2.ListValue]"_s,
+                                            u"变量: 金额大写（方格） [MoneyCN]"_s}))
+        << texts.join(u'\n').toStdString();
+    EXPECT_EQ(entries.value(3).expression, u"[MoneyCN]"_s);
+    EXPECT_EQ(texts.last(), u"打印信息: 行数 [COUNT]"_s);
 }
 
 TEST(ReportDesignerWindow, WrapAndGrowSettingsAreUndoableAndSaved) {
@@ -442,12 +519,12 @@ TEST(ReportDesignerWindow, ObjectsStayInsideTheirBandWhenMovedOrResized) {
         TemplateDocument* doc = designer->Document();
         DesignerCanvas* canvas = designer->Canvas();
         const double mm = canvas->Scale();
-        // The query conditions in the 20 mm page header: 150 x 6 mm at (0, 13). The band's
+        // The query conditions in the 27 mm page header: 150 x 6 mm at (0, 20). The band's
         // area runs from the paper's left edge (-15) to its right edge (195).
         const ObjectRef ref = FindObject(*doc, u"MemoConditions"_s);
         ASSERT_TRUE(ref.IsValid());
         const QRectF start = doc->Object(ref).rect;
-        ASSERT_EQ(start, QRectF(0, 13, 150, 6));
+        ASSERT_EQ(start, QRectF(0, 20, 150, 6));
         const auto drag = [&](QPointF from, QPointF by) {
             Mouse(canvas, QEvent::MouseButtonPress, from);
             Mouse(canvas, QEvent::MouseMove, from + by * mm);
@@ -456,23 +533,23 @@ TEST(ReportDesignerWindow, ObjectsStayInsideTheirBandWhenMovedOrResized) {
 
         // Dragged far below the band and to the right: it stops at the band's corner.
         drag(canvas->ObjectBox(ref).center(), QPointF(100, 40));
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(45, 14, 150, 6));
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(45, 21, 150, 6));
         // Far up and to the left: the other corner.
         drag(canvas->ObjectBox(ref).center(), QPointF(-100, -40));
         EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 150, 6));
         // The arrow keys stop at the edge too.
         for (int i = 0; i < 50; ++i)
             Key(canvas, Qt::Key_Down);
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 14, 150, 6));
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 21, 150, 6));
         // Resized by its lower right handle past the band's bottom: it ends at the bottom.
         doc->UndoStack()->undo();
         ASSERT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 150, 6));
         drag(canvas->ObjectBox(ref).bottomRight(), QPointF(10, 60));
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 160, 20));
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 160, 27));
         for (int i = 0; i < 200; ++i)
             Key(canvas, Qt::Key_Right, Qt::ShiftModifier);
-        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 210, 20)) << "as wide as the paper, no wider";
-        EXPECT_EQ(doc->Band(ref.band).height, 20) << "the band keeps its height";
+        EXPECT_EQ(doc->Object(ref).rect, QRectF(-15, 0, 210, 27)) << "as wide as the paper, no wider";
+        EXPECT_EQ(doc->Band(ref.band).height, 27) << "the band keeps its height";
         window->accept();
     };
     DesignReport(report);

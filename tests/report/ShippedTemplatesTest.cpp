@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace tev;
 using namespace tev::testing;
@@ -106,13 +108,15 @@ TEST(BillPrint, SalesBillShowsReceivedOwedCapitalsAndItsVouchers) {
     ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
     ASSERT_EQ(report.PageCount(), 1);
     const QStringList lines = PageTextLines(report.Pages()[0]);
+    EXPECT_EQ(lines.value(0), u"杭州安居房产经纪有限公司　电话：0571-88886666"_s);
+    EXPECT_EQ(lines.value(1), u"销售开单"_s);
     for (const QString& expected : {
-             u"销售开单"_s,
              u"单据编号：XS000125 | 开单日期：2024年5月3日"_s,
              u"客户名称 | 杭州明远贸易有限公司 | 单据类型 | 销售开单"_s,
              u"单据金额 | 1,000.00 | 已收付金额 | 500.00"_s,
              u"未收付金额 | 500.00 | 经 手 人 | 张晓燕"_s,
              u"金额大写 | 壹仟　零佰　零拾　零元　零角　零分　"_s,
+             u"人民币大写 | 壹仟元整"_s,
              u"1 | 2024-05-03 | SK000031 | 工商银行基本户 | 300.00 | 0.00 | 300.00"_s,
              u"2 | 2024-05-10 | SK000034 | 现金 | 200.00 | 0.00 | 200.00"_s,
              u"合　　计 | 500.00 | 0.00 | 500.00"_s,
@@ -124,10 +128,11 @@ TEST(BillPrint, SalesBillShowsReceivedOwedCapitalsAndItsVouchers) {
                                               << Lines(lines).toStdString();
     }
     // The received and owed amounts fill their boxes from the right, beside their labels:
-    // margins 15 and 12, the grid 26 mm down the title band, rows of 9 mm, labels 24 mm wide.
+    // margins 15 and 12, the grid 33 mm down the title band (below the agency's line), rows of
+    // 9 mm, labels 24 mm wide.
     const QStringList items = PageTextItems(report.Pages()[0]);
-    EXPECT_TRUE(items.contains(u"129.0 56.0 66.0x9.0 right 500.00"_s)) << Lines(items).toStdString();
-    EXPECT_TRUE(items.contains(u"39.0 65.0 66.0x9.0 right 500.00"_s));
+    EXPECT_TRUE(items.contains(u"129.0 63.0 66.0x9.0 right 500.00"_s)) << Lines(items).toStdString();
+    EXPECT_TRUE(items.contains(u"39.0 72.0 66.0x9.0 right 500.00"_s));
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"Bill.pdf"_s);
@@ -152,7 +157,7 @@ TEST(BillPrint, PaidPurchaseBillAndBillWithoutVouchers) {
     ASSERT_TRUE(data.Bind(report, u"Bill.frf"_s));
     ASSERT_TRUE(report.PrepareReport());
     QStringList lines = PageTextLines(report.Pages()[0]);
-    EXPECT_EQ(lines.value(0), u"采购开单"_s);
+    EXPECT_EQ(lines.value(1), u"采购开单"_s);
     EXPECT_TRUE(lines.contains(u"单据金额 | -800.00 | 已收付金额 | -800.00"_s)) << Lines(lines).toStdString();
     EXPECT_TRUE(lines.contains(u"未收付金额 | 0.00 | 经 手 人 | 张晓燕"_s));
     EXPECT_TRUE(lines.contains(u"合　　计 | 0.00 | 800.00 | -800.00"_s));
@@ -173,8 +178,9 @@ TEST(VoucherPrint, ExpenseVoucherShowsUnsignedAmountAndTheCapitalsVariable) {
     ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
     EXPECT_EQ(data.moneyCnAsked, 1) << "the variable is asked while preparing";
     const QStringList lines = PageTextLines(report.Pages()[0]);
+    EXPECT_EQ(lines.value(0), u"杭州安居房产经纪有限公司　电话：0571-88886666"_s);
+    EXPECT_EQ(lines.value(1), u"财务单据"_s);
     for (const QString& expected : {
-             u"财务单据"_s,
              u"单据编号：FK000018 | 日期：2024年5月6日"_s,
              u"帐户名称 | 现金 | 收支类型 | 支出"_s,
              u"客户名称 | 上海户外用品商行 | 收支项目 | 中介服务费"_s,
@@ -182,6 +188,7 @@ TEST(VoucherPrint, ExpenseVoucherShowsUnsignedAmountAndTheCapitalsVariable) {
              u"收入金额 | 0.00 | 支出金额 | 80.50"_s,
              u"金额(小写) | ¥80.50 | 收支合计 | -80.50"_s,
              u"金额(大写) | 捌拾　零元　伍角　零分　"_s,
+             u"人民币大写 | 捌拾元伍角"_s,
              u"备　　注 | 代付看房交通费"_s,
              u"经手人：王芳 | 审核： | 出纳： | 交/领款人："_s,
          }) {
@@ -227,8 +234,17 @@ TEST_P(ListPrint, HundredRowsBreakIntoPagesWithHeadersAndPageNumbers) {
     int rowsSeen = 0;
     for (int p = 0; p < pages; ++p) {
         const QStringList lines = PageTextLines(report.Pages()[p]);
-        EXPECT_EQ(lines.value(0), bills ? u"业务单据报表"_s : u"财务单据报表"_s) << "page " << p + 1;
-        EXPECT_EQ(lines.value(2), heading) << "page " << p + 1;
+        // The agency on every page, above the title.
+        EXPECT_EQ(lines.value(0), u"杭州安居房产经纪有限公司　电话：0571-88886666"_s) << "page " << p + 1;
+        EXPECT_EQ(lines.value(1), bills ? u"业务单据报表"_s : u"财务单据报表"_s) << "page " << p + 1;
+        // The column titles go with the rows: every page but a last one that holds only the
+        // total has rows under them.
+        const bool hasRows = std::any_of(lines.begin(), lines.end(),
+                                         [](const QString& line) { return line.startsWith(u"2024-05-"_s); });
+        EXPECT_TRUE(hasRows || p == pages - 1) << "page " << p + 1;
+        if (hasRows) {
+            EXPECT_EQ(lines.value(3), heading) << "page " << p + 1;
+        }
         const QString pageNo = u"第 %1 页 / 共 %2 页"_s.arg(p + 1).arg(pages);
         EXPECT_TRUE(lines.last().endsWith(pageNo)) << lines.last().toStdString();
         bool placed = false;
@@ -336,6 +352,7 @@ TEST(MonthlyPrint, HeadingsFromPrintListAndRowsInTableOrder) {
     ASSERT_TRUE(customers.PrepareReport()) << customers.LastError().toStdString();
     EXPECT_EQ(customers.TextDump(),
               u"== page 1 of 1 ==\n"
+              u"杭州安居房产经纪有限公司　电话：0571-88886666\n"
               u"各客户应收款\n"
               u"2024年5月份\n"
               u"统计期间：2024-5-1至2024-5-31；业务员：全部；搜索：客户名称含“杭州” | 单位：元\n"
@@ -363,6 +380,9 @@ TEST(MonthlyPrint, HeadingsFromPrintListAndRowsInTableOrder) {
         }
     }
 
+    // Without the agency's details the head starts with the title: nothing is left of them.
+    data.agency[u"AgencyName"_s] = data.agency[u"AgencyPhone"_s] = data.agency[u"AgencyHeading"_s] =
+        QString();
     Report accounts;
     ASSERT_TRUE(data.Bind(accounts, u"MoneyMonth.frf"_s));
     ASSERT_TRUE(accounts.PrepareReport()) << accounts.LastError().toStdString();
@@ -397,8 +417,9 @@ TEST(MonthlyPrint, ManyCustomersRunOverPagesWithTheTotalLast) {
     for (int p = 0; p < pages; ++p) {
         const QStringList lines = PageTextLines(report.Pages()[p]);
         EXPECT_EQ(
-            lines.mid(0, 4),
-            QStringList({u"各客户应收款"_s, u"2024年5月份"_s,
+            lines.mid(0, 5),
+            QStringList({u"杭州安居房产经纪有限公司　电话：0571-88886666"_s, u"各客户应收款"_s,
+                         u"2024年5月份"_s,
                          u"统计期间：2024-5-1至2024-5-31；业务员：全部；搜索：客户名称含“杭州” | 单位：元"_s,
                          u"客户名称 | 本月采购 | 本月销售 | 本月收付款 | 月初欠款 | 月末欠款"_s}))
             << "page " << p + 1;

@@ -76,7 +76,7 @@ TEST(TemplateDocument, ChangesSaveLoadBackIdenticalAndUndoToTheOriginal) {
     EXPECT_EQ(added.name, u"Memo48"_s);
     EXPECT_EQ(header.name, u"PageHeader1"_s);
     EXPECT_EQ(headerAt, 1) << "a page header goes after the report title";
-    EXPECT_EQ(addedRef.index, 4);
+    EXPECT_EQ(addedRef.index, 5);
     EXPECT_EQ(doc.Object(Find(doc, added.name)).text, u"业务员：[ADOQuery1.BillMan]"_s);
     EXPECT_EQ(doc.UndoStack()->count(), 7);
     EXPECT_TRUE(doc.IsModified());
@@ -95,11 +95,15 @@ TEST(TemplateDocument, ChangesSaveLoadBackIdenticalAndUndoToTheOriginal) {
     EXPECT_TRUE(report.Template() == changed);
     ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
     const QStringList lines = PageTextLines(report.Pages()[0]);
-    EXPECT_EQ(lines.value(0), u"销售开单（客户联）"_s);
+    EXPECT_EQ(lines.value(1), u"销售开单（客户联）"_s);
     EXPECT_TRUE(lines.contains(u"业务员：张晓燕"_s)) << lines.join(u'\n').toStdString();
-    // Top margin 12, the new empty page header 6, the title moved 2.5 down.
-    EXPECT_DOUBLE_EQ(report.Pages()[0].items.first().Rect().top(), 20.5);
-    EXPECT_DOUBLE_EQ(report.Pages()[0].items.first().Rect().left(), 20.0) << "left margin now 20";
+    // Top margin 12, the new empty page header 6, the agency's line 7, the title moved 2.5 down.
+    const RenderedItem* printedTitle = nullptr;
+    for (const RenderedItem& item : report.Pages()[0].items)
+        if (item.object.name == u"Memo1"_s) printedTitle = &item;
+    ASSERT_NE(printedTitle, nullptr);
+    EXPECT_DOUBLE_EQ(printedTitle->Rect().top(), 27.5);
+    EXPECT_DOUBLE_EQ(printedTitle->Rect().left(), 20.0) << "left margin now 20";
 
     // All the way back, and forward again.
     while (doc.UndoStack()->canUndo())

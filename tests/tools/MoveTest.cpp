@@ -5,6 +5,7 @@
 #include "data/Move.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "domain/Agency.h"
 #include "tests/support/TestEngine.h"
 #include "tools/DemoData.h"
 
@@ -48,6 +49,11 @@ protected:
         ASSERT_TRUE(CreateEmptyDatabase(dir.filePath(u"from.mdb"_s), &error)) << S(error);
         ASSERT_TRUE(from.Open(dir.filePath(u"from.mdb"_s))) << S(from.LastError());
         ASSERT_TRUE(FillDemoData(from, QDate(2026, 12, 13), &error)) << S(error);
+        // The agency's seal is a picture in its row: it moves with every byte.
+        AgencyDetails agency = LoadAgency(from).value.details;
+        for (int i = 0; i < 3000; ++i)
+            agency.seal.append(char(i * 7 % 256));
+        ASSERT_TRUE(StoreAgency(from, agency, std::nullopt, u"管理员"_s));
         ASSERT_TRUE(target.CreateEmpty(dir.filePath(u"to.mdb"_s), &error)) << S(error);
         ASSERT_TRUE(to.CreateNew(target.Target())) << S(to.LastError());
     }

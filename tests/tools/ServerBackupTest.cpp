@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Move.h"
 #include "data/Schema.h"
+#include "domain/Agency.h"
 #include "tests/support/TestEngine.h"
 #include "tools/DemoData.h"
 
@@ -51,6 +52,10 @@ protected:
         ASSERT_TRUE(fresh.Create(QString(), &error)) << S(error);
         ASSERT_TRUE(live.Open(fresh.Target())) << S(live.LastError());
         ASSERT_TRUE(FillDemoData(live, QDate(2026, 12, 13), &error)) << S(error);
+        // The agency's seal is a picture in its row: a backup and a restore carry it whole.
+        AgencyDetails agency = LoadAgency(live).value.details;
+        agency.seal = QByteArray(2000, '\x89') + QByteArray("PNG seal");
+        ASSERT_TRUE(StoreAgency(live, agency, std::nullopt, u"管理员"_s));
     }
     void TearDown() override { live.Close(); }
 

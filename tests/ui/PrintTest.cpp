@@ -4,12 +4,15 @@
 #include "tests/ui/DocumentFixture.h"
 
 #include "bills/BuySellForm.h"
+#include "domain/Agency.h"
 #include "report_designer/TemplateDocument.h"
 #include "ui/ReportSupport.h"
 #include "vouchers/GetPayForm.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
@@ -89,6 +92,54 @@ TEST_F(PrintTest, SalesBillPrintsReceivedOwedVouchersAndCapitals) {
     const QString pdf = PdfText(FormBuySell->frReport1);
     EXPECT_TRUE(pdf.contains(u"500.00"_s) && pdf.contains(u"SR0002"_s) && pdf.contains(u"壹仟"_s))
         << pdf.toStdString();
+}
+
+// Every printout names the agency from the database at its head, and a document writes its
+// amount in words too; with nothing filled in, the head is left empty (no stray "电话：").
+TEST_F(PrintTest, BillAndVoucherPrintTheAgencyTheAmountInWordsAndTheSeal) {
+    const qint64 bill = AddBill(u"采购开单"_s, u"张三"_s, -1001.05, u"CG0001"_s);
+    const qint64 voucher = AddVoucher(account, u"张三"_s, -80.5, 0, u"ZC0001"_s);
+    const auto printed = [&](Report& report, const std::function<void()>& print) {
+        QString dump;
+        ExpectPreview(report, &dump);
+        print();
+        return dump;
+    };
+    const auto seals = [](const Report& report) {
+        int drawn = 0;
+        for (const RenderedItem& item : report.Pages().value(0).items)
+            if (item.Kind() == ObjectKind::Picture && !item.image.isNull()) ++drawn;
+        return drawn;
+    };
+
+    OpenBill(bill);
+    QString dump = printed(FormBuySell->frReport1, [] { FormBuySell->ActionPrintExecute(); });
+    EXPECT_TRUE(dump.startsWith(u"== page 1 of 1 ==\n采购开单\n"_s)) << dump.toStdString();
+    EXPECT_FALSE(dump.contains(u"电话"_s));
+    // The boxed capitals and the words both write the amount without its sign.
+    EXPECT_TRUE(dump.contains(u"金额大写 | 壹仟　零佰　零拾　壹元　零角　伍分"_s)) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(u"人民币大写 | 壹仟零壹元零伍分\n"_s)) << dump.toStdString();
+    EXPECT_EQ(seals(FormBuySell->frReport1), 0);
+
+    QImage picture(120, 120, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    ASSERT_TRUE(StoreAgency(
+        Db(), {u"安居房产经纪服务部"_s, u"文三路90号"_s, u"0571-88886666"_s, u"工商银行"_s, u"1202"_s, png},
+        std::nullopt, u"管理员"_s));
+    dump = printed(FormBuySell->frReport1, [] { FormBuySell->ActionPrintExecute(); });
+    EXPECT_TRUE(dump.startsWith(u"== page 1 of 1 ==\n安居房产经纪服务部　电话：0571-88886666\n采购开单\n"_s))
+        << dump.toStdString();
+    EXPECT_EQ(seals(FormBuySell->frReport1), 1);
+
+    OpenVoucher(voucher);
+    dump = printed(FormGetPay->frReport1, [] { FormGetPay->PrintButton->click(); });
+    EXPECT_TRUE(dump.startsWith(u"== page 1 of 1 ==\n安居房产经纪服务部　电话：0571-88886666\n财务单据\n"_s))
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains(u"人民币大写 | 捌拾元伍角\n"_s)) << dump.toStdString();
+    EXPECT_EQ(seals(FormGetPay->frReport1), 1);
 }
 
 TEST_F(PrintTest, PaidPurchaseBillPrintsItsSignsAndTheCapitalsOfItsAmount) {
@@ -205,16 +256,17 @@ TEST_F(PrintTest, AnUnlockedBillWithUnsavedChangesAsksFirst) {
 TEST_F(PrintTest, VariableIsAskedWhilePreparingAndAgainForThePreview) {
     const qint64 voucher = AddVoucher(account, u"张三"_s, 25);
     OpenVoucher(voucher);
-    int asked = 0;
+    QStringList asked;
     ui.ExpectModal(u"ReportPreview"_s, [&](QDialog*) {});
-    // Wrap the window's callback to count the requests.
+    // Wrap the window's callback to count the requests: each variable of the template once (the
+    // agency's details are asked of the window first, then of what every report knows).
     FormGetPay->ActionPrintExecute();
     FormGetPay->frReport1.SetVariableCallback([&](const QString& name, QVariant& value) {
-        ++asked;
+        asked << name;
         FormGetPay->frReport1GetValue(name, value);
     });
     ASSERT_TRUE(FormGetPay->frReport1.PrepareReport());
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, QStringList({u"AgencyHeading"_s, u"MoneyCN"_s, u"AmountInWords"_s, u"AgencySeal"_s}));
     QVariant other;
     FormGetPay->frReport1GetValue(u"Other"_s, other);
     EXPECT_FALSE(other.isValid());

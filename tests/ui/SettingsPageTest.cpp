@@ -10,6 +10,7 @@
 #include "app/Forms.h"
 #include "app/MainForm.h"
 #include "app/ShareDM.h"
+#include "maintenance/AgencyForm.h"
 #include "maintenance/SettingsPage.h"
 #include "rules/Passwords.h"
 #include "ui/Globals.h"
@@ -17,7 +18,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -503,6 +506,89 @@ TEST_F(SettingsPageTest, DeletingAnOptionInUseSaysHowManyDocumentsKeepIt) {
     ui.ExpectMessage(u"读入帐款参数失败"_s);
     page->Button3->click();
     EXPECT_TRUE(Stored(1).contains(u"中介服务"_s));
+}
+
+// 单位信息: the administrator keeps the agency's details in their window; every PC reads them
+// from the database, a change another PC made meanwhile is shown before it is stored over.
+TEST_F(SettingsPageTest, AgencyDetailsAreKeptThroughTheirWindowAndLogged) {
+    ExpectSignIn(u"管理员"_s, u""_s);
+    ASSERT_TRUE(FormMain->SignIn());
+    EXPECT_EQ(page->AgencyLabel->text(), u"尚未填写（打印时标题处不显示单位名称）"_s);
+
+    // A seal picture larger than the window keeps is made smaller, and kept as PNG.
+    const QString picture = dir.path() + u"/seal.jpg"_s;
+    QImage seal(1200, 900, QImage::Format_RGB32);
+    seal.fill(Qt::red);
+    ASSERT_TRUE(seal.save(picture, "JPG"));
+    const QString notPicture = dir.path() + u"/seal.png"_s;
+    {
+        QFile f(notPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    ui.ExpectModal<TFormAgency>(u"FormAgency"_s, [&](TFormAgency* f) {
+        EXPECT_TRUE(f->NameEdit->text().isEmpty());
+        EXPECT_EQ(f->SealPicture->text(), u"（无）"_s);
+        EXPECT_FALSE(f->SealClearButton->isEnabled());
+        f->NameEdit->setText(u"安居房产经纪服务部"_s);
+        f->AddressEdit->setText(u"杭州市西湖区文三路90号"_s);
+        f->PhoneEdit->setText(u" 0571-88886666 "_s);
+        f->BankEdit->setText(u"中国工商银行杭州文三路支行"_s);
+        f->AccountEdit->setText(u"1202021109900012345"_s);
+        ui.ExpectOpenFile(notPicture);
+        ui.ExpectMessage(u"无法读取图片文件：%1"_s.arg(notPicture));
+        f->SealChooseButton->click();
+        EXPECT_TRUE(f->Seal().isEmpty());
+        ui.ExpectOpenFile(picture);
+        f->SealChooseButton->click();
+        EXPECT_TRUE(f->SealClearButton->isEnabled());
+        f->OkButton->click();
+    });
+    page->AgencyButton->click();
+
+    EXPECT_EQ(Scalar(u"SELECT AgencyName FROM Agency"_s).toString(), u"安居房产经纪服务部"_s);
+    EXPECT_EQ(Scalar(u"SELECT AgencyPhone FROM Agency"_s).toString(), u"0571-88886666"_s);
+    const QByteArray stored =
+        QByteArray::fromBase64(Scalar(u"SELECT AgencySeal FROM Agency"_s).toString().toLatin1());
+    EXPECT_TRUE(stored.startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(stored).size(), QSize(600, 450));
+    EXPECT_EQ(page->AgencyLabel->text(), u"单位名称：安居房产经纪服务部　电话：0571-88886666　已设置印章"_s);
+    EXPECT_EQ(Scalar(u"SELECT Count(*) FROM AuditLog WHERE LogKind = '单位信息'"_s).toInt(), 1);
+
+    // Another PC changes the telephone while the window is open here: storing shows what it
+    // changed; No keeps the window and writes nothing, Yes stores the fields over it.
+    ui.ExpectModal<TFormAgency>(u"FormAgency"_s, [&](TFormAgency* f) {
+        EXPECT_EQ(f->PhoneEdit->text(), u"0571-88886666"_s);
+        EXPECT_TRUE(f->SealPicture->text().isEmpty()) << "the seal is shown";
+        Sql(u"UPDATE Agency SET AgencyPhone = '0571-87776666', RowVersion = RowVersion + 1, "
+            "RowChangedBy = '王会计', RowChangedAt = '2024-03-15 10:20'"_s);
+        f->NameEdit->setText(u"安居房产"_s);
+        const QString question =
+            u"该记录已被王会计于2024-03-15 10:20修改，请重新打开后再修改\n\n改动的内容：\n"
+            "电话：0571-88886666 → 0571-87776666\n\n是否用本窗口中的内容覆盖？"_s;
+        ui.ExpectYesNo(question, u"记录已被修改"_s, false);
+        f->OkButton->click();
+        EXPECT_NE(f->result(), QDialog::Accepted) << "the window stays";
+        EXPECT_EQ(Scalar(u"SELECT AgencyName FROM Agency"_s).toString(), u"安居房产经纪服务部"_s);
+        ui.ExpectYesNo(question, u"记录已被修改"_s, true);
+        f->OkButton->click();
+    });
+    page->AgencyButton->click();
+    EXPECT_EQ(Scalar(u"SELECT AgencyName FROM Agency"_s).toString(), u"安居房产"_s);
+    EXPECT_EQ(Scalar(u"SELECT AgencyPhone FROM Agency"_s).toString(), u"0571-88886666"_s);
+    EXPECT_EQ(Scalar(u"SELECT RowChangedBy FROM Agency"_s).toString(), u"管理员"_s);
+    EXPECT_EQ(page->AgencyLabel->text(), u"单位名称：安居房产　电话：0571-88886666　已设置印章"_s);
+
+    // Leaving with changes asks first; the seal cleared and abandoned stays stored.
+    ui.ExpectModal<TFormAgency>(u"FormAgency"_s, [&](TFormAgency* f) {
+        f->SealClearButton->click();
+        EXPECT_EQ(f->SealPicture->text(), u"（无）"_s);
+        ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true, DefaultAnswer::Yes);
+        f->CancelButton->click();
+    });
+    page->AgencyButton->click();
+    EXPECT_FALSE(Scalar(u"SELECT AgencySeal FROM Agency"_s).toString().isEmpty());
+    EXPECT_EQ(Scalar(u"SELECT Count(*) FROM AuditLog WHERE LogKind = '单位信息'"_s).toInt(), 2);
 }
 
 } // namespace
