@@ -151,8 +151,10 @@ void Measure(const QString& path, int repeats) {
     // What the log of changes adds to it: the bill's row written as the store writes it, with its
     // log row (on a server in the same statement) and without.
     {
-        const FieldValues row{{u"BillKind"_s, u"销售开单"_s}, {u"BillSerial"_s, u"BENCH"_s},
-                              {u"BillUser"_s, u"甲方"_s},     {u"BillSum"_s, 100.0},
+        const FieldValues row{{u"BillKind"_s, u"销售开单"_s},
+                              {u"BillSerial"_s, u"BENCH"_s},
+                              {u"BillUser"_s, u"甲方"_s},
+                              {u"BillSum"_s, 100.0},
                               {u"BillCreateTime"_s, working.toString(Qt::ISODate)}};
         // A row costs its statement, not a commit of its own: 200 in one transaction, divided.
         constexpr int kRows = 200;

@@ -142,7 +142,8 @@ public:
     // server: one round trip, not two) it does. The new key, or -1; run it inside a transaction
     // so that neither row stays without the other.
     qint64 InsertFollowed(const QString& table, const QString& keyColumn, const FieldValues& values,
-                          const QString& follower, const QString& followerKey, const FieldValues& followerValues,
+                          const QString& follower, const QString& followerKey,
+                          const FieldValues& followerValues,
                           const QList<QPair<QString, QString>>& followerTexts);
     // Updates the rows matching where (with ? placeholders bound to whereArgs); rows affected, -1.
     int Update(const QString& table, const FieldValues& values, const QString& where,

@@ -63,9 +63,7 @@ Outcome StoreNewAccount(Database& db, const AccountInput& in, const QString& man
     if (taken.value) return Outcome::Refuse(u"该帐户名已经存在，请重新操作"_s);
     const FieldValues values{
         {u"AccountName"_s, name}, {u"AccountBase"_s, in.base}, {u"AccountMan"_s, Stored(man)}};
-    const bool ok = db.Transaction([&] {
-        return InsertLogged(db, AuditKind::Account, values, name) >= 0;
-    });
+    const bool ok = db.Transaction([&] { return InsertLogged(db, AuditKind::Account, values, name) >= 0; });
     if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }

@@ -164,9 +164,8 @@ CustomerOutcome StoreNewCustomer(Database& db, const CustomerInput& in, const QS
     FieldValues values = {{u"CustomerMan"_s, Stored(man)}};
     values += TextFields(in);
     values.append({u"CustomerOwe"_s, owe.value});
-    const bool ok = db.Transaction([&] {
-        return InsertLogged(db, AuditKind::Customer, values, Stored(in.name)) >= 0;
-    });
+    const bool ok =
+        db.Transaction([&] { return InsertLogged(db, AuditKind::Customer, values, Stored(in.name)) >= 0; });
     if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }

@@ -36,9 +36,7 @@ Result<std::optional<OptionRow>> FindOption(Database& db, OptionList list, const
 
 Outcome AddOption(Database& db, OptionList list, const QString& text) {
     const FieldValues values{{u"ParameterType"_s, int(list)}, {u"ParameterValue"_s, text}};
-    const bool ok = db.Transaction([&] {
-        return InsertLogged(db, AuditKind::Option, values, text) >= 0;
-    });
+    const bool ok = db.Transaction([&] { return InsertLogged(db, AuditKind::Option, values, text) >= 0; });
     if (!ok) return Outcome::Fail(u"数据保存失败"_s, db);
     return Outcome::Ok();
 }
