@@ -558,7 +558,20 @@ bool Database::Send(const QString& sql, const QVariantList& args, ResultSet* out
     return RunQuery(sql, args, out, affected);
 }
 
+namespace {
+
+// Marks a statement of the connection as running for as long as it lives.
+struct Running {
+    bool& running;
+    explicit Running(bool& flag) : running(flag) { running = true; }
+    ~Running() { running = false; }
+};
+
+} // namespace
+
 bool Database::RunQuery(const QString& sql, const QVariantList& args, ResultSet* out, int* affected) {
+    if (m_inStatement) return Fail(u"数据库正忙：另一条语句尚未结束"_s, DbError::Busy);
+    const Running running(m_inStatement);
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     // A statement without values runs as it is: a server prepares only queries and changes of
@@ -680,6 +693,8 @@ qint64 Database::InsertFollowed(const QString& table, const QString& keyColumn, 
 }
 
 qint64 Database::RunInsert(const QString& sql, const QVariantList& args) {
+    if (m_inStatement) return Fail(u"数据库正忙：另一条语句尚未结束"_s, DbError::Busy), -1;
+    const Running running(m_inStatement);
     QSqlQuery q(Connection());
     if (!q.prepare(sql)) return Fail(q.lastError()), -1;
     for (int i = 0; i < args.size(); ++i)

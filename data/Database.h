@@ -275,6 +275,9 @@ private:
     DbError m_errorKind = DbError::None;
     int m_busyTimeout = DefaultBusyTimeout;
     int m_depth = 0;
+    // A statement of this connection is running: one started meanwhile (by a repaint while a
+    // long statement calls back) is refused, never run inside it.
+    bool m_inStatement = false;
     bool m_failedInTransaction = false;
     bool m_mayRetry = false; // a failure of this attempt the engine asks to be retried
     int m_retried = 0;

@@ -84,4 +84,6 @@ Dialect::PageCheck Dialect::CheckPages(Database&, bool) const {
     return {};
 }
 
+void Dialect::WatchLongStatements(Database&, const std::function<void()>*) const {}
+
 } // namespace tev

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSqlDatabase;
 class QSqlError;
 
@@ -203,6 +205,10 @@ public:
         QStringList problems;
     };
     virtual PageCheck CheckPages(Database& db, bool thorough) const;
+    // While a long statement runs on this connection, tick is called now and then (every few
+    // milliseconds), so that a progress window can be repainted; none clears it. Where the engine
+    // cannot call back during a statement, nothing is called.
+    virtual void WatchLongStatements(Database& db, const std::function<void()>* tick) const;
 };
 
 // The engine the program runs on: one file.

@@ -315,6 +315,22 @@ public:
         }
         return true;
     }
+    void WatchLongStatements(Database& db, const std::function<void()>* tick) const override {
+        sqlite3* handle = HandleOf(db);
+        if (!handle) return;
+        if (!tick) {
+            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+            return;
+        }
+        // About every millisecond of the engine's work; 0: the statement goes on.
+        sqlite3_progress_handler(
+            handle, 20000,
+            [](void* watched) {
+                (*static_cast<const std::function<void()>*>(watched))();
+                return 0;
+            },
+            const_cast<std::function<void()>*>(tick));
+    }
     PageCheck CheckPages(Database& db, bool thorough) const override {
         PageCheck check;
         check.ran = true;

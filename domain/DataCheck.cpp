@@ -9,6 +9,7 @@
 #include "domain/Kinds.h"
 #include "rules/PublicFunction.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -308,12 +309,37 @@ Result<DataCheckReport> StartDataCheck(Database& db, qint64 pageCheckLimit) {
 }
 
 Result<DataCheckReport> FullDataCheck(Database& db, const std::function<void(int)>& progress) {
-    const auto tell = [&progress](int percent) {
+    // The share of the work done; during the page check, estimated from the time a file of this
+    // size takes (about 20 MB a second), never past the check's own part.
+    int done = 0;
+    QElapsedTimer sincePages, sinceTold;
+    const double pageSeconds =
+        db.SqlDialect().IsEmbedded() ? std::max(0.5, double(QFileInfo(db.Path()).size()) / 20e6) : 0.5;
+    bool checkingPages = false;
+    const auto tell = [&](int percent) {
+        done = percent;
+        sinceTold.restart();
         if (progress) progress(percent);
     };
+    // Between the steps too the progress window is repainted: a long statement calls back.
+    const std::function<void()> tick = [&] {
+        if (!progress || sinceTold.elapsed() < 50) return;
+        if (checkingPages)
+            done = std::max(done, std::min(39, int(40 * sincePages.elapsed() / (1000 * pageSeconds))));
+        tell(done);
+    };
+    struct Watch {
+        Database& db;
+        ~Watch() { db.SqlDialect().WatchLongStatements(db, nullptr); }
+    } watch{db};
+    db.SqlDialect().WatchLongStatements(db, &tick);
+    sinceTold.start();
     return Checked(db, [&](DataCheckReport* report) {
         tell(0);
+        checkingPages = true;
+        sincePages.start();
         CheckPages(db, true, report);
+        checkingPages = false;
         tell(40);
         // Past a damaged page the rest would read wrong rows, or fail.
         if (report->PagesDamaged()) return;

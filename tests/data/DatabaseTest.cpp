@@ -9,7 +9,9 @@
 #include "rules/PublicFunction.h"
 
 #include <QFile>
+
 #include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -449,6 +451,39 @@ TEST_F(DatabaseTest, TileSumsUseCoveringIndexes) {
         EXPECT_TRUE(text.contains(u"COVERING INDEX"_s)) << sql.toStdString() << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(u"SCAN"_s)) << sql.toStdString() << "\n" << text.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseTest, ALongStatementCallsBackAndAStatementStartedMeanwhileIsRefused) {
+    int ticks = 0;
+    bool nestedRan = true;
+    tev::DbError nestedKind = tev::DbError::None;
+    const std::function<void()> tick = [&] {
+        ++ticks;
+        // What a repaint might start while the statement runs: refused, never run inside it.
+        nestedRan = db.Query(u"SELECT 1"_s, {});
+        nestedKind = db.LastErrorKind();
+    };
+    db.SqlDialect().WatchLongStatements(db, &tick);
+    ResultSet rs;
+    ASSERT_TRUE(db.Query(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                         "SELECT Sum(i) FROM n"_s,
+                         {}, &rs))
+        << db.LastError().toStdString();
+    db.SqlDialect().WatchLongStatements(db, nullptr);
+    EXPECT_EQ(rs.At(0, 0).toLongLong(), 300000LL * 300001 / 2);
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(nestedRan);
+    EXPECT_EQ(nestedKind, tev::DbError::Busy);
+    // Unwatched and after it, statements run as ever.
+    ticks = 0;
+    EXPECT_TRUE(db.Query(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                         "SELECT Sum(i) FROM n"_s,
+                         {}));
+    EXPECT_EQ(ticks, 0);
 }
 
 } // namespace
