@@ -99,7 +99,10 @@ bool HasTable(const DataCheckReport& report, const QString& table) {
 }
 
 // Every kept total against its plain recomputation from the vouchers.
-void CheckTotals(Database& db, DataCheckReport* report) {
+// step, when given, hears the share of the part done after each of its statements.
+using PartStep = std::function<void(int percent)>;
+
+void CheckTotals(Database& db, DataCheckReport* report, const PartStep& step = {}) {
     const Dialect& d = db.SqlDialect();
     const QString units = u"coalesce(%1, 0)"_s.arg(d.AmountUnits(u"MoneySum"_s));
     if (HasTable(*report, u"AccountMonth"_s)) {
@@ -129,6 +132,7 @@ void CheckTotals(Database& db, DataCheckReport* report) {
                 {Area::Totals, u"帐户按月合计与凭证不符：%1"_s.arg(Examples(named, rs.RecordCount())), true});
         }
     }
+    if (step) step(50);
     const QString bills =
         u"SELECT BillSerial, BillGetUnits, coalesce(Counted.Units, 0) AS Units FROM Bill LEFT JOIN (SELECT "
         "MoneyBill, Sum(%1) AS Units FROM MoneyTable GROUP BY MoneyBill) AS Counted ON Counted.MoneyBill = "
@@ -146,7 +150,7 @@ void CheckTotals(Database& db, DataCheckReport* report) {
 }
 
 // Documents that name a bill, account or customer that is not there. Shown, never mended.
-void CheckOrphans(Database& db, DataCheckReport* report) {
+void CheckOrphans(Database& db, DataCheckReport* report, const PartStep& step = {}) {
     struct Orphans {
         QString what;
         QString serial;
@@ -167,7 +171,9 @@ void CheckOrphans(Database& db, DataCheckReport* report) {
          u"Bill.BillUser "
          "AND CustomerIndex <> 1)"_s},
     };
+    int done = 0;
     for (const Orphans& o : kinds) {
+        if (step) step(100 * done++ / 4);
         const qint64 count = Number(db, u"SELECT Count(*) FROM %1"_s.arg(o.from));
         if (count == 0) continue;
         const ResultSet rs = Rows(db, u"SELECT %1 FROM %2 ORDER BY %1"_s.arg(o.serial, o.from) +
@@ -225,20 +231,31 @@ NumberRowState ReadNumberRow(Database& db, int row) {
     QVariantList params;
     if (bills) params << Text(row == NumberRow(BillKind::Sales) ? BillKind::Sales : BillKind::Purchase);
     params << prefix;
-    // The longest numbers first, then the highest: the first whose tail is a number is the highest.
-    const ResultSet rs =
-        Rows(db,
-             u"SELECT %1 FROM %2 WHERE %3 AND substr(%1, 1, %4) = ? AND length(%1) <= %5 ORDER BY length(%1) "
-             "DESC, %1 DESC"_s.arg(serial, bills ? u"Bill"_s : u"MoneyTable"_s, kind)
-                     .arg(prefix.size())
-                     .arg(prefix.size() + 10) +
-                 db.SqlDialect().LimitOffset(200, 0),
-             params);
-    for (int r = 0; r < rs.RecordCount(); ++r) {
-        const QString number = rs.At(r, 0).toString();
-        if (TailValue(number, prefix) >= 0) {
-            state.highest = number;
-            break;
+    const QString from = u"FROM %1 WHERE %2 AND substr(%3, 1, %4) = ? AND length(%3) <= %5"_s
+                             .arg(bills ? u"Bill"_s : u"MoneyTable"_s, kind, serial)
+                             .arg(prefix.size())
+                             .arg(prefix.size() + 10);
+    // The highest of the longest numbers, by two aggregates (no sort of every number): when its
+    // tail is a number it is the highest number used.
+    const ResultSet longest = Rows(db, u"SELECT Max(length(%1)) %2"_s.arg(serial, from), params);
+    if (longest.IsEmpty() || longest.At(0, 0).isNull()) return state;
+    const ResultSet top = Rows(db, u"SELECT Max(%1) %2 AND length(%1) = ?"_s.arg(serial, from),
+                               QVariantList(params) << longest.At(0, 0));
+    if (!top.IsEmpty() && TailValue(top.At(0, 0).toString(), prefix) >= 0) {
+        state.highest = top.At(0, 0).toString();
+    } else {
+        // A number with letters in its tail is the highest text: the longest numbers first, then
+        // the highest, and the first whose tail is a number.
+        const ResultSet rs = Rows(db,
+                                  u"SELECT %1 %2 ORDER BY length(%1) DESC, %1 DESC"_s.arg(serial, from) +
+                                      db.SqlDialect().LimitOffset(200, 0),
+                                  params);
+        for (int r = 0; r < rs.RecordCount(); ++r) {
+            const QString number = rs.At(r, 0).toString();
+            if (TailValue(number, prefix) >= 0) {
+                state.highest = number;
+                break;
+            }
         }
     }
     if (!state.highest.isEmpty() && TailValue(state.highest, prefix) <= TailValue(state.stored, prefix))
@@ -345,9 +362,9 @@ Result<DataCheckReport> FullDataCheck(Database& db, const std::function<void(int
         if (report->PagesDamaged()) return;
         CheckSchema(db, report);
         tell(45);
-        CheckTotals(db, report);
+        CheckTotals(db, report, [&](int percent) { tell(45 + 30 * percent / 100); });
         tell(75);
-        CheckOrphans(db, report);
+        CheckOrphans(db, report, [&](int percent) { tell(75 + 15 * percent / 100); });
         tell(90);
         CheckReserved(db, report);
         CheckNumbers(db, report);

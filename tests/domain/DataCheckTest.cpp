@@ -165,7 +165,13 @@ TEST_F(DataCheckTest, EachDamageIsFoundAndTheRepairRestoresThePlainFigures) {
          },
          Area::Reserved, u"客户表保留行、修改密码、财务收入单编号"_s, false},
         {"a number row behind its bills",
-         [&] { Sql(u"UPDATE Setting SET SettingValue = 'XS100001' WHERE SettingIndex = 1"_s); },
+         [&] {
+             Sql(u"UPDATE Setting SET SettingValue = 'XS100001' WHERE SettingIndex = 1"_s);
+             // A typed number with a letter in its tail is the highest text but no number.
+             Sql(u"INSERT INTO Bill (BillKind, BillSerial, BillUser, BillSum, BillCreateTime) VALUES "
+                 u"('销售开单', "
+                 "'XS10000Z', '张三', 1, '2026-03-09')"_s);
+         },
          Area::Numbers, u"销售开单编号记录为 XS100001，已用到 XS100003"_s, false},
     };
     for (const Damage& damage : damages) {
