@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dialect.h"
+#include "data/Errors.h"
 #include "data/Migrate.h"
 #include "data/Schema.h"
 #include "domain/AuditLog.h"
@@ -54,12 +55,13 @@ void CheckPages(Database& db, bool thorough, DataCheckReport* report) {
         return;
     }
     if (pages.failed) throw Failed{};
-    if (!pages.problems.isEmpty())
-        report->findings.append(
-            {Area::Pages,
-             u"数据文件有损坏的页面（%1），无法修复，请从备份恢复：%2"_s.arg(pages.problems.size())
-                 .arg(pages.problems.mid(0, 3).join(u"；"_s)),
-             false});
+    if (pages.problems.isEmpty()) return;
+    // The engine's own words go to the log; the user is told what they mean.
+    for (const QString& problem : pages.problems)
+        LogEngineError(u"数据检查：页面"_s, problem);
+    report->findings.append(
+        {Area::Pages, u"数据文件有 %1 处损坏的页面，无法修复，请从备份恢复"_s.arg(pages.problems.size()),
+         false});
 }
 
 void CheckSchema(Database& db, DataCheckReport* report) {
@@ -288,8 +290,8 @@ template <typename Work> Result<DataCheckReport> Checked(Database& db, Work work
     } catch (const Failed&) {
         // A page the engine cannot read is the finding itself.
         if (db.LastErrorKind() == DbError::Corrupt) {
-            report.findings.append(
-                {Area::Pages, u"数据文件已损坏，无法读出，请从备份恢复（%1）"_s.arg(db.LastError()), false});
+            LogEngineError(u"数据检查"_s, db.LastError());
+            report.findings.append({Area::Pages, u"数据文件已损坏，无法读出，请从备份恢复"_s, false});
             return report;
         }
         return Outcome::Fail(u"数据检查失败"_s, db);
