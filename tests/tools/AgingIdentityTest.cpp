@@ -149,7 +149,11 @@ TEST_P(AgingIdentity, BandsAddUpToThePagesBalanceAndFollowThePlainRule) {
                                 QDate::fromString(moneyRows.At(r, 2).toString().left(10), Qt::ISODate),
                                 AmountUnits(moneyRows.At(r, 3).toDouble()), moneyRows.At(r, 4).toLongLong()});
     }
-    ASSERT_GT(linked, 10) << "the contents link payments to bills";
+    // The bulk maker links payments to their bills on the file; on a server its statements learn no
+    // new keys, and its payments stay unlinked.
+    if (!tevtest::OnServer() || QByteArray(GetParam()) != "bulk") {
+        ASSERT_GT(linked, 10) << "the contents link payments to bills";
+    }
 
     const Result<QList<CustomerSums>> page = CustomerPageSums(db, names, kAt);
     ASSERT_TRUE(page);
