@@ -157,6 +157,24 @@ QString QtUi::ChooseOpenFile(QWidget* parent, const QString& caption, const QStr
     return RunFileDialog(parent, QFileDialog::AcceptOpen, caption, startPath, filter);
 }
 
+QString QtUi::ChooseFolder(QWidget* parent, const QString& caption, const QString& startPath) {
+    QFileDialog dialog(parent, caption, startPath);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new FileListProxy(&dialog));
+    dialog.setFont(SongFont());
+    dialog.setLabelText(QFileDialog::Accept, u"选择"_s);
+    dialog.setLabelText(QFileDialog::Reject, u"取消"_s);
+    dialog.setLabelText(QFileDialog::LookIn, u"位置："_s);
+    dialog.setLabelText(QFileDialog::FileName, u"文件夹："_s);
+    dialog.resize(780, 480);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 bool QtUi::OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
