@@ -19,6 +19,8 @@ namespace {
 const QString kOpenFailed = u"数据库打开失败"_s;
 const QString kSection = u"Tevrano"_s;
 const QString kLimitsKey = u"账龄区间"_s;
+// Up to this many customers each bill's linked payments are looked up by themselves.
+constexpr int kFewCustomers = 200;
 
 void Tell(const ProgressStep& progress, int percent) {
     if (progress) progress(std::clamp(percent, 0, 100));
@@ -76,18 +78,28 @@ QString AgingBalancesStatement(const Dialect& dialect, const QString& customerWh
            customerWhere + u" Order By CustomerIndex"_s;
 }
 
-QString AgingBillsStatement(const Dialect& dialect, const QString& customerWhere, QDate at) {
+QString AgingBillsStatement(const Dialect& dialect, const QString& customerWhere, QDate at,
+                            LinkedSums linked) {
     // The customer's own vouchers of the date linked to the bill; a voucher of another customer
     // is no payment of this one.
     const QString day = SqlDate(at);
+    const QString sum = dialect.AmountUnitsSum(u"MoneySum"_s);
+    const QString perBill =
+        u"(Select %1 From MoneyTable Where (MoneyBill = BillIndex) And (MoneyUser = BillUser) And "
+        "(MoneyCreateTime <= %2))"_s.arg(sum, day);
+    const QString allAtOnce =
+        u" Left Join (Select MoneyBill, MoneyUser, %1 As LinkedSum From MoneyTable Where (MoneyBill > 0) And "
+        "(MoneyCreateTime <= %2) Group By MoneyBill, MoneyUser) Paid On (Paid.MoneyBill = BillIndex) And "
+        "(Paid.MoneyUser = BillUser)"_s.arg(sum, day);
+    const bool each = linked == LinkedSums::PerBill;
     // The customers' conditions follow the bills' own.
     const QString where =
         customerWhere.startsWith(u" Where "_s) ? u" And "_s + customerWhere.mid(7) : customerWhere;
-    return u"Select CustomerIndex, BillCreateTime, %1 As Units, "
-           "(Select %2 From MoneyTable Where (MoneyBill = BillIndex) And (MoneyUser = BillUser) And "
-           "(MoneyCreateTime <= %4)) As Linked "
-           "From Customer Join Bill On (BillUser = CustomerName) Where %3 And (BillCreateTime <= %4)"_s.arg(
-               dialect.AmountUnits(u"BillSum"_s), dialect.AmountUnitsSum(u"MoneySum"_s), BillKinds(), day) +
+    return u"Select CustomerIndex, BillCreateTime, %1 As Units, %2 As Linked From Customer Join Bill On "
+           u"(BillUser = "
+           "CustomerName)%3 Where %4 And (BillCreateTime <= %5)"_s.arg(
+               dialect.AmountUnits(u"BillSum"_s), each ? perBill : u"Paid.LinkedSum"_s,
+               each ? QString() : allAtOnce, BillKinds(), day) +
            where + u" Order By CustomerIndex, BillCreateTime Desc, BillIndex Desc"_s;
 }
 
@@ -125,8 +137,11 @@ Result<QList<AgingLine>> AgeBalances(Database& db, const QList<AgingBalance>& ba
             lines[next].aged = spread->Result();
         }
     };
+    // A few customers (a statement's) have their bills' linked payments looked up one by one; many
+    // have every linked payment summed at once.
+    const LinkedSums linked = lines.size() > kFewCustomers ? LinkedSums::AllAtOnce : LinkedSums::PerBill;
     const bool ok =
-        db.SelectEach(AgingBillsStatement(db.SqlDialect(), customerWhere, at), [&](const auto& row) {
+        db.SelectEach(AgingBillsStatement(db.SqlDialect(), customerWhere, at, linked), [&](const auto& row) {
             const int line = lineOf.value(row[0].toLongLong(), -1);
             if (line < next || lines[line].balance == 0) return true;
             if (line != current) {

@@ -63,8 +63,12 @@ bool StoreAgingLimits(const QString& iniPath, const AgingLimits& limits);
 QString AgingBalancesStatement(const Dialect& dialect, const QString& customerWhere, QDate at);
 // The sales and purchase bills up to the date of those customers, per customer newest first:
 // CustomerIndex, BillCreateTime, Units (the bill's amount) and Linked (the customer's vouchers up
-// to the date linked to it), in units.
-QString AgingBillsStatement(const Dialect& dialect, const QString& customerWhere, QDate at);
+// to the date linked to it), in units. The linked sums are read in one of two ways with the same
+// result: for a few customers each bill's own (from the index of linked vouchers), for many every
+// linked voucher once, summed per bill and joined (a sum per bill would look up each voucher).
+enum class LinkedSums { PerBill, AllAtOnce };
+QString AgingBillsStatement(const Dialect& dialect, const QString& customerWhere, QDate at,
+                            LinkedSums linked);
 // " Where (CustomerIndex > 1)" and the viewer's filter: every customer the viewer sees.
 QString AgingCustomersWhere(const Viewer& viewer);
 
