@@ -42,9 +42,8 @@ QString Text(AgingSide side) {
 }
 
 QString AgingRuleWords() {
-    return u"账龄按开单日期计算：收付款先冲抵其关联的开单，余额按先后冲抵最早的未结开单；期初欠款视为最早的一"
-           u"笔；"
-           "截止日以后的单据不计；无开单可冲的收付款列为未分配。"_s;
+    // One line on the printouts, in portrait too.
+    return u"账龄按开单日期计：收付款先冲其关联开单，余额冲最早的未结开单，期初欠款算最早；截止日后的单据不计；无单可冲的列未分配。"_s;
 }
 
 QString AgingSplitWords(AgingSide side) {

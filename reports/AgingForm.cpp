@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tev {
@@ -146,6 +148,8 @@ TFormAging::TFormAging(QWidget* parent) : TForm(parent) {
     CloseButton->setObjectName(u"CloseButton"_s);
     for (QPushButton* b : {StatementsButton, PrintButton, ExportButton, CloseButton}) {
         b->setAutoDefault(false);
+        // Room around the words, as the other windows' buttons have.
+        b->setMinimumWidth(std::max(88, b->sizeHint().width() + 20));
         foot->addWidget(b);
     }
     layout->addLayout(foot);

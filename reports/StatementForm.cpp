@@ -17,7 +17,7 @@ namespace tev {
 TFormStatement::TFormStatement(QWidget* parent) : TForm(parent) {
     setObjectName(u"FormStatement"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setMinimumWidth(400);
+    setMinimumWidth(460);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 14);
@@ -54,8 +54,10 @@ TFormStatement::TFormStatement(QWidget* parent) : TForm(parent) {
     CancelButton = new QPushButton(u"取消"_s, this);
     CancelButton->setObjectName(u"CancelButton"_s);
     CancelButton->setAutoDefault(false);
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
+    for (QPushButton* b : {OkButton, CancelButton}) {
+        b->setMinimumWidth(100);
+        buttons->addWidget(b);
+    }
     layout->addLayout(buttons);
 
     connect(OkButton, &QPushButton::clicked, this, &TFormStatement::OkClick);

@@ -139,8 +139,8 @@ ReportFixtures::ReportFixtures()
     agingVariables = {
         {u"AgingTitle"_s, u"应收账款账龄"_s},
         {u"AgingCoverage"_s, u"截止日：2024-5-31；业务员：全部"_s},
-        {u"AgingRule"_s, u"账龄按开单日期计算：收付款先冲抵其关联的开单，余额按先后冲抵最早的未结开单；"
-                         u"期初欠款视为最早的一笔；截止日以后的单据不计；无开单可冲的收付款列为未分配。"_s},
+        {u"AgingRule"_s, u"账龄按开单日期计：收付款先冲其关联开单，余额冲最早的未结开单，期初欠款算最早；"
+                         u"截止日后的单据不计；无单可冲的列未分配。"_s},
         {u"AgingSplit"_s, u"列出截止日欠款为正（客户欠我方）的客户；欠款为负的客户列在应付账款账龄中。"_s},
         {u"AgingCaption1"_s, u"0-30天"_s},
         {u"AgingCaption2"_s, u"31-60天"_s},

@@ -130,7 +130,7 @@ TEST_F(AgingWindowTest, TheButtonOfTheCustomersPageOpensTheReceivablesSortedAndT
         EXPECT_EQ(f->Grid->FooterText(u"AgingBand4"_s), u"200"_s);
         EXPECT_TRUE(f->CoverageLabel->text().startsWith(u"截止日：2024-3-15；业务员：全部"_s))
             << f->CoverageLabel->text().toStdString();
-        EXPECT_TRUE(f->CoverageLabel->text().contains(u"收付款先冲抵其关联的开单"_s));
+        EXPECT_TRUE(f->CoverageLabel->text().endsWith(AgingRuleWords()));
 
         // By the oldest band: the opening debt is older than any bill.
         f->SortBox->setCurrentIndex(1);
@@ -177,7 +177,7 @@ TEST_F(AgingWindowTest, TheButtonOfTheCustomersPageOpensTheReceivablesSortedAndT
                   u"2 | 乙 | 0.00 | 0.00 | 0.00 | 200.00 | 0.00 | 200.00 | 期初欠款"_s,
                   u"合　　计（2 个客户） | 500.00 | 0.00 | 700.00 | 200.00 | 0.00 | 1,400.00"_s})
                 EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin\n" << dump.toStdString();
-            EXPECT_TRUE(dump.contains(u"账龄按开单日期计算"_s));
+            EXPECT_TRUE(lines.contains(AgingRuleWords())) << "the rule on a line of its own";
         });
         f->PrintButton->click();
 
@@ -250,6 +250,7 @@ TEST_F(AgingWindowTest, AStatementFromTheCustomerWindowWithItsPdf) {
              u"期末欠款账龄（贵方所欠，按开单日期）"_s,
              u"0-30天 | 31-60天 | 61-90天 | 90天以上 | 未分配 | 合计"_s,
              u"500.00 | 700.00 | 0.00 | 0.00 | 0.00 | 1,200.00"_s,
+             AgingRuleWords(),
              u"回　　执"_s,
              u"致：杭州安居房产经纪有限公司"_s,
          })
