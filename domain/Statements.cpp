@@ -195,12 +195,14 @@ Outcome EachCustomerStatement(Database& db, const Viewer& viewer, const Period& 
             CustomerStatement head = StatementHead(rs, period);
             if (head.closing != 0) heads.append(std::move(head));
         }
-        passed += rs.RecordCount();
         if (const Outcome done = CompleteStatements(db, where, period, limits, heads); !done) return done;
-        for (const CustomerStatement& s : heads) {
+        // The bar moves with every statement handed on (each may take a while: a file written).
+        for (qsizetype i = 0; i < heads.size(); ++i) {
             if (count) ++*count;
-            if (!each(s)) return Outcome::Ok();
+            if (!each(heads[i])) return Outcome::Ok();
+            Tell(progress, int(100 * (passed + rs.RecordCount() * (i + 1) / heads.size()) / customers));
         }
+        passed += rs.RecordCount();
         Tell(progress, int(100 * passed / customers));
         if (rs.RecordCount() < kChunk) break;
     }
