@@ -56,7 +56,7 @@ AgingLimits ReadAgingLimits(const QString& iniPath);
 // False when the file could not be written.
 bool StoreAgingLimits(const QString& iniPath, const AgingLimits& limits);
 
-// The statements, for the figures below and for the measurements of bench/.
+// The statements of the figures below.
 // Per customer of the viewer (CustomerIndex order): CustomerIndex, CustomerName, CustomerOwe,
 // BillUnits (the net of its sales and purchase bills up to the date) and PaidUnits (of its
 // vouchers up to the date), in units, with the conditions of the customers page's sums.
