@@ -24,11 +24,13 @@
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/OnlineForm.h"
 #include "maintenance/SettingsPage.h"
+#include "reports/AgingForm.h"
 #include "reports/AnalysisForm.h"
 #include "reports/BillReportForm.h"
 #include "reports/MoneyReportForm.h"
 #include "reports/ProgressForm.h"
 #include "reports/ReportLists.h"
+#include "reports/StatementForm.h"
 #include "ui/ReportSupport.h"
 #include "ui/Ui.h"
 #include "vouchers/BillForm2.h"
@@ -67,6 +69,8 @@ void CreateForms() {
     FormOnline = new TFormOnline(FormMain);
     FormAuditLog = new TFormAuditLog(FormMain);
     FormAgency = new TFormAgency(FormMain);
+    FormAging = new TFormAging(FormMain);
+    FormStatement = new TFormStatement(FormMain);
     // What other PCs store reaches the pages as a change here does.
     QObject::connect(&ShareDM->ADOConnection1, &Database::ChangedElsewhere, FormMain,
                      &TFormMain::ChangedElsewhere);
@@ -125,6 +129,8 @@ void DestroyForms() {
     FormOnline = nullptr;
     FormAuditLog = nullptr;
     FormAgency = nullptr;
+    FormAging = nullptr;
+    FormStatement = nullptr;
     delete ShareDM;
     ShareDM = nullptr;
 }

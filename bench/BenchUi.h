@@ -10,7 +10,7 @@
 namespace tev::bench {
 
 // Messages and questions are printed, questions answered No, modal windows closed at once;
-// a save dialog answers saveTarget.
+// a save dialog answers saveTarget, a folder dialog folderTarget.
 class BenchUi : public Ui {
 public:
     void Message(QWidget*, const QString& text, const QString&, MsgIcon) override {
@@ -25,11 +25,13 @@ public:
         return saveTarget;
     }
     QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return folderTarget; }
     bool OpenUrl(const QUrl&) override { return false; }
     QDate Today() override { return today; }
 
     QDate today = QDate(2026, 12, 10);
     QString saveTarget;
+    QString folderTarget;
 };
 
 } // namespace tev::bench

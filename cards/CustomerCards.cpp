@@ -2,6 +2,7 @@
 
 #include "customers/CustomerForm2.h"
 #include "customers/CustomerForm3.h"
+#include "reports/AgingForm.h"
 #include "reports/MonthReportPrint.h"
 #include "rules/PublicFunction.h"
 #include "ui/Forms.h"
@@ -49,12 +50,18 @@ CustomerCardPage::CustomerCardPage(QWidget* sheet, SortBoxes boxes)
     BigReport->setGeometry(212, 477, 96, 26);
     BigReport->setToolTip(u"打印当前列表中各客户本月的进货、销售、收付款和欠款"_s);
 
+    AgingReport = new QPushButton(u"账龄分析"_s, sheet);
+    AgingReport->setObjectName(u"AgingReport"_s);
+    AgingReport->setGeometry(314, 477, 84, 26);
+    AgingReport->setToolTip(u"应收、应付账款账龄，及批量客户对账单"_s);
+
     Label8 = new QLabel(u"排序方式"_s, sheet);
     Label8->setObjectName(u"Label8"_s);
     // The sort boxes under the paging buttons.
     m_boxes.field->setGeometry(Prior->x(), 478, 90, 24);
     m_boxes.direction->setGeometry(Next->x(), 478, 90, 24);
-    Label8->setGeometry(Prior->x() - 70, 478, 64, 24);
+    Label8->setGeometry(AgingReport->geometry().right() + 6, 478,
+                        Prior->x() - 6 - AgingReport->geometry().right() - 6, 24);
     Label8->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The line of the search in force shares the status row, left of the record count.
@@ -72,6 +79,7 @@ CustomerCardPage::CustomerCardPage(QWidget* sheet, SortBoxes boxes)
     connect(CustomerSearch, &QPushButton::clicked, this, &CustomerCardPage::ActionCustomerSearchExecute);
     connect(ClearSearch, &QPushButton::clicked, this, &CustomerCardPage::ClearSearchClick);
     connect(BigReport, &QPushButton::clicked, this, &CustomerCardPage::ActionCustomerReportExecute);
+    connect(AgingReport, &QPushButton::clicked, this, &CustomerCardPage::AgingReportClick);
 }
 
 void CustomerCardPage::Refresh() {
@@ -163,6 +171,11 @@ void CustomerCardPage::ActionCustomerSearchExecute() {
 void CustomerCardPage::ActionCustomerReportExecute() {
     // A salesman's list holds his own customers only; the report says so.
     PrintCustomerMonthReport(ListOptions());
+}
+
+void CustomerCardPage::AgingReportClick() {
+    FormAging->StartSide = AgingSide::Receivable;
+    TheUi().ShowModal(FormAging);
 }
 
 void CustomerCardPage::OpenCustomerTile(int n) {

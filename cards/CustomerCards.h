@@ -24,6 +24,7 @@ public:
     QPushButton* NewCustomer;
     QPushButton* CustomerSearch;
     QPushButton* BigReport;
+    QPushButton* AgingReport; // 账龄分析
     QLabel* Label8;
     // The search in force, in words, and the button that ends it; hidden without a search.
     QLabel* SearchLine;
@@ -39,6 +40,8 @@ public:
     void ActionCustomerSearchExecute();
     // "客户报表": the monthly customer report of the list as the page shows it.
     void ActionCustomerReportExecute();
+    // "账龄分析": the aged receivables and payables at the working date.
+    void AgingReportClick();
     void OpenCustomerTile(int n);
 
     // The customer window: shows one customer (by CustomerIndex) modally and returns its

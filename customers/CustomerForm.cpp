@@ -3,6 +3,8 @@
 #include "access/ModifyPassword.h"
 #include "bills/BuySellForm.h"
 #include "customers/CustomerForm2.h"
+#include "reports/StatementForm.h"
+#include "reports/StatementPrint.h"
 #include "rules/PublicFunction.h"
 #include "ui/ClickableLabel.h"
 #include "ui/EditorPictures.h"
@@ -214,6 +216,10 @@ void TFormCustomer::BuildButtons() {
 
     ActionEdit = action(u"ActionEdit"_s, u"资料修改"_s);
     ActionCancel = action(u"ActionCancel"_s, u"取消操作"_s);
+    StatementButton = button(this, u"StatementButton"_s, u"对账单"_s, QRect(170, 364, 116, 36));
+    StatementButton->setToolTip(u"打印客户对账单：期初余额、单据明细、期末余额、账龄及回执"_s);
+    StatementButton->setIcon(DrawEditorIcon(EditorIcon::Printer, 20));
+    connect(StatementButton, &QPushButton::clicked, this, &TFormCustomer::StatementClick);
     CustomerEdit = actionButton(this, u"CustomerEdit"_s, ActionEdit, QRect(300, 364, 116, 36));
     Cancel = actionButton(this, u"Cancel"_s, ActionCancel, QRect(430, 364, 116, 36));
     CustomerEdit->setIcon(DrawEditorIcon(EditorIcon::Tool, 20));
@@ -375,6 +381,12 @@ void TFormCustomer::Image1Click() {
     }
     if (!TheUi().OpenUrl(QUrl::fromLocalFile(path)))
         TheUi().Message(this, u"无法打开客户目录：%1"_s.arg(QDir::toNativeSeparators(path)));
+}
+
+void TFormCustomer::StatementClick() {
+    FormStatement->ForCustomer(Edit1->text());
+    if (TheUi().ShowModal(FormStatement) != QDialog::Accepted) return;
+    PreviewCustomerStatement(this, CurrentCustomer, FormStatement->ChosenPeriod());
 }
 
 void TFormCustomer::SetFrameColour(const QColor& colour) {

@@ -51,10 +51,11 @@ public:
     QPushButton* GetButton;
     QPushButton* PayButton;
 
-    QPushButton* Button1; // this month's sales bills
-    QPushButton* Button2; // purchase bills
-    QPushButton* Button3; // income vouchers
-    QPushButton* Button4; // expense vouchers
+    QPushButton* Button1;         // this month's sales bills
+    QPushButton* Button2;         // purchase bills
+    QPushButton* Button3;         // income vouchers
+    QPushButton* Button4;         // expense vouchers
+    QPushButton* StatementButton; // 对账单: the customer's statement of a period
     QPushButton* CustomerEdit;
     QPushButton* Cancel;
 
@@ -80,6 +81,8 @@ public:
     void Button3Click();
     void Button4Click();
     void Image1Click();
+    // Asks the period and previews the customer's statement.
+    void StatementClick();
 
     // The light blue the folder's frame takes while the mouse is over it.
     static QColor HoverColour() { return QColor(0xA6, 0xCA, 0xF0); }

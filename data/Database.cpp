@@ -612,6 +612,36 @@ bool Database::Select(const QString& jetSql, ResultSet& out) {
     return true;
 }
 
+bool Database::SelectEach(const QString& jetSql,
+                          const std::function<bool(const QVector<QVariant>& row)>& each) {
+    const QString sql = m_dialect->Translate(jetSql);
+    for (int attempt = 0;; ++attempt) {
+        if (!Ready()) return false;
+        if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
+        bool delivered = false;
+        {
+            QSqlQuery q(Connection());
+            q.setForwardOnly(true);
+            NoteStatement();
+            if (q.exec(sql)) {
+                const int cols = q.record().count();
+                QVector<QVariant> row(cols);
+                while (q.next()) {
+                    for (int i = 0; i < cols; ++i)
+                        row[i] = q.value(i);
+                    delivered = true;
+                    if (!each(row)) return true;
+                }
+                if (!q.lastError().isValid()) return true;
+            }
+            Fail(q.lastError());
+        }
+        // A read that met a server gone runs once more on a new connection, as Select does,
+        // unless rows were handed on already: those would come twice.
+        if (attempt > 0 || delivered || !m_lost || m_depth > 0 || !Reconnect()) return false;
+    }
+}
+
 int Database::Execute(const QString& jetSql) {
     int affected = 0;
     if (!Query(m_dialect->Translate(jetSql), {}, nullptr, &affected)) return -1;

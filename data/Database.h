@@ -130,6 +130,13 @@ public:
     bool Select(const QString& jetSql, ResultSet& out);
     // Runs a statement without rows written in the Jet dialect; rows affected, -1 on failure.
     int Execute(const QString& jetSql);
+    // Runs a SELECT written in the Jet dialect and hands its rows to each one at a time, in the
+    // statement's order, holding none of them: a pass over a million rows keeps only the row at
+    // hand. each returns false to stop reading. The values come in the order of the statement's
+    // columns. each must run no statement of its own on this connection. On failure returns
+    // false and keeps the engine's text in LastError(), as Select (a server gone before the first
+    // row is asked again on a connection opened anew).
+    bool SelectEach(const QString& jetSql, const std::function<bool(const QVector<QVariant>& row)>& each);
 
     // Parameterised statement in the engine's own dialect: values are bound, never spliced.
     bool Query(const QString& sql, const QVariantList& args, ResultSet* out = nullptr,

@@ -25,5 +25,7 @@ TFormConnection* FormConnection = nullptr;
 TFormOnline* FormOnline = nullptr;
 TFormAuditLog* FormAuditLog = nullptr;
 TFormAgency* FormAgency = nullptr;
+TFormAging* FormAging = nullptr;
+TFormStatement* FormStatement = nullptr;
 
 } // namespace tev

@@ -27,6 +27,8 @@ class TFormConnection;
 class TFormOnline;
 class TFormAuditLog;
 class TFormAgency;
+class TFormAging;
+class TFormStatement;
 
 extern TFormLogin* FormLogin;
 extern TFormBill* FormBill;
@@ -50,5 +52,7 @@ extern TFormConnection* FormConnection;
 extern TFormOnline* FormOnline;
 extern TFormAuditLog* FormAuditLog;
 extern TFormAgency* FormAgency;
+extern TFormAging* FormAging;
+extern TFormStatement* FormStatement;
 
 } // namespace tev

@@ -120,12 +120,8 @@ public:
 
 // A file dialog of Qt's own drawing, sized so that every column of the list shows its whole
 // content: name, size, type and date.
-QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
-                      const QString& startPath, const QString& filter) {
-    QFileDialog dialog(parent, caption, startPath, filter);
+void DrawnAndSized(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setProxyModel(new FileListProxy(&dialog));
     dialog.setFont(SongFont());
@@ -138,6 +134,14 @@ QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
         header->resizeSection(2, 130);
         header->resizeSection(3, 130);
     }
+}
+
+QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
+                      const QString& startPath, const QString& filter) {
+    QFileDialog dialog(parent, caption, startPath, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    DrawnAndSized(dialog);
     if (mode == QFileDialog::AcceptSave && QFileInfo(startPath).isDir() == false)
         dialog.selectFile(QFileInfo(startPath).fileName());
     if (dialog.exec() != QDialog::Accepted) return {};
@@ -155,6 +159,20 @@ QString QtUi::ChooseSaveFile(QWidget* parent, const QString& caption, const QStr
 QString QtUi::ChooseOpenFile(QWidget* parent, const QString& caption, const QString& startPath,
                              const QString& filter) {
     return RunFileDialog(parent, QFileDialog::AcceptOpen, caption, startPath, filter);
+}
+
+QString QtUi::ChooseFolder(QWidget* parent, const QString& caption, const QString& startPath) {
+    QFileDialog dialog(parent, caption, startPath);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    DrawnAndSized(dialog);
+    dialog.setLabelText(QFileDialog::Accept, u"选择"_s);
+    dialog.setLabelText(QFileDialog::Reject, u"取消"_s);
+    dialog.setLabelText(QFileDialog::LookIn, u"位置："_s);
+    dialog.setLabelText(QFileDialog::FileName, u"文件夹："_s);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 bool QtUi::OpenUrl(const QUrl& url) {

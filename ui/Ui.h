@@ -43,6 +43,8 @@ public:
                                    const QString& filter) = 0;
     virtual QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& startPath,
                                    const QString& filter) = 0;
+    // A folder to write files into (made when missing); empty when the user cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startPath) = 0;
     // Opens a folder or address with the desktop; false when nothing could open it.
     virtual bool OpenUrl(const QUrl& url) = 0;
     virtual QDate Today() = 0;
@@ -64,6 +66,7 @@ public:
                            const QString& filter) override;
     QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& startPath,
                            const QString& filter) override;
+    QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startPath) override;
     bool OpenUrl(const QUrl& url) override;
     QDate Today() override;
 };

@@ -323,6 +323,32 @@ TEST_F(DatabaseTest, TransactionLandsWholeOrNotAtAll) {
     EXPECT_EQ(Database::StatementsSent() - sent, 4);
 }
 
+TEST_F(DatabaseTest, RowsHandedOnOneAtATimeInTheStatementsOrder) {
+    Fixture();
+    // The program's dialect as Select reads it: the date literal, the columns by place.
+    const QString sql =
+        u"Select BillSerial, BillSum From Bill Where BillCreateTime <= #2024-3-31# And BillIndex > 1 "
+        "Order By BillCreateTime Desc"_s;
+    QStringList seen;
+    ASSERT_TRUE(db.SelectEach(sql, [&](const QVector<QVariant>& row) {
+        seen << u"%1 %2"_s.arg(row[0].toString()).arg(row[1].toDouble());
+        return true;
+    }));
+    EXPECT_EQ(seen, (QStringList{u"XS2 -800"_s, u"XS1 1000"_s}));
+
+    // Stopped by the caller after the first row: no failure.
+    int rows = 0;
+    EXPECT_TRUE(db.SelectEach(sql, [&](const QVector<QVariant>&) { return ++rows < 1; }));
+    EXPECT_EQ(rows, 1);
+
+    // A statement the engine refuses hands on nothing and says why.
+    rows = 0;
+    EXPECT_FALSE(
+        db.SelectEach(u"Select * From NoSuchTable"_s, [&](const QVector<QVariant>&) { return ++rows > 0; }));
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(db.LastError().contains(u"NoSuchTable"_s)) << db.LastError().toStdString();
+}
+
 TEST_F(DatabaseTest, EmptyTextBoxesAreStoredAsEmptyText) {
     const qint64 key =
         db.Insert(u"Customer"_s, {{u"CustomerName"_s, u"甲"_s}, {u"CustomerContact"_s, QString()}});

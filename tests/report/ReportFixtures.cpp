@@ -82,7 +82,11 @@ ReportFixtures::ReportFixtures()
       accountMonth({u"ReportEnable"_s, u"ReportGrid1"_s, u"ReportGrid2"_s, u"ReportGrid3"_s, u"ReportGrid4"_s,
                     u"ReportGrid5"_s, u"ReportGrid6"_s, u"ReportGrid7"_s, u"ReportGrid8"_s,
                     u"ReportGrid9"_s}),
-      period({u"ListIndex"_s, u"ListValue"_s}), title({u"ListIndex"_s, u"ListValue"_s}) {
+      period({u"ListIndex"_s, u"ListValue"_s}), title({u"ListIndex"_s, u"ListValue"_s}),
+      aging({u"CustomerIndex"_s, u"CustomerName"_s, u"AgingBand1"_s, u"AgingBand2"_s, u"AgingBand3"_s,
+             u"AgingBand4"_s, u"AgingUnallocated"_s, u"AgingTotal"_s, u"AgingOldest"_s}),
+      statement({u"LineDate"_s, u"LineKind"_s, u"LineSerial"_s, u"LineSummary"_s, u"LineIncrease"_s,
+                 u"LineDecrease"_s, u"LineBalance"_s}) {
     agency = {{u"AgencyName"_s, u"杭州安居房产经纪有限公司"_s},
               {u"AgencyAddress"_s, u"杭州市西湖区文三路90号"_s},
               {u"AgencyPhone"_s, u"0571-88886666"_s},
@@ -127,6 +131,45 @@ ReportFixtures::ReportFixtures()
         accountMonth.AddRow({true, a[0], a[1], a[2], a[3], a[4], a[5]});
     accountMonth.AddRow(
         {true, u"总合计"_s, u"59050"_s, u"27600.5"_s, u"12120"_s, u"15480.5"_s, u"74530.5"_s});
+
+    aging.AddRow({5, u"杭州明远贸易有限公司"_s, 12500.0, 3200.5, 0.0, 0.0, 0.0, 15700.5, u"2024-3-28"_s});
+    aging.AddRow({8, u"杭州市西湖区文三路数码港房产中介服务有限公司"_s, 0.0, 0.0, 600.0, 1500.0, 0.0, 2100.0,
+                  u"期初欠款"_s});
+    aging.AddRow({9, u"李国华"_s, 0.0, 0.0, 0.0, 0.0, 350.0, 350.0, QString()});
+    agingVariables = {
+        {u"AgingTitle"_s, u"应收账款账龄"_s},
+        {u"AgingCoverage"_s, u"截止日：2024-5-31；业务员：全部"_s},
+        {u"AgingRule"_s, u"账龄按开单日期计：收付款先冲其关联开单，余额冲最早的未结开单，期初欠款算最早；"
+                         u"截止日后的单据不计；无单可冲的列未分配。"_s},
+        {u"AgingSplit"_s, u"列出截止日欠款为正（客户欠我方）的客户；欠款为负的客户列在应付账款账龄中。"_s},
+        {u"AgingCaption1"_s, u"0-30天"_s},
+        {u"AgingCaption2"_s, u"31-60天"_s},
+        {u"AgingCaption3"_s, u"61-90天"_s},
+        {u"AgingCaption4"_s, u"90天以上"_s}};
+    statement.AddRow({u"2024-5-1"_s, u"期初余额"_s, QVariant(), QVariant(), QVariant(), QVariant(), 3200.5});
+    statement.AddRow({u"2024-5-3"_s, u"销售开单"_s, u"XS000125"_s,
+                      u"房屋租赁；客户要求分两次付款，余款于月底前结清。"_s, 12500.0, QVariant(), 15700.5});
+    statement.AddRow({u"2024-5-10"_s, u"收款"_s, u"SK000034"_s, u"中介服务费"_s, QVariant(), 8000.0, 7700.5});
+    statementVariables = agingVariables;
+    for (const auto& [name, value] : std::initializer_list<std::pair<QString, QVariant>>{
+             {u"StatementCustomer"_s, u"杭州明远贸易有限公司"_s},
+             {u"StatementContact"_s, u"王建国"_s},
+             {u"StatementPhone"_s, u"0571-85551234　13900001234"_s},
+             {u"StatementAddress"_s, u"杭州市拱墅区湖墅南路100号"_s},
+             {u"StatementPeriod"_s, u"2024-5-1至2024-5-31"_s},
+             {u"StatementOpening"_s, 3200.5},
+             {u"StatementIncreases"_s, 12500.0},
+             {u"StatementDecreases"_s, 8000.0},
+             {u"StatementClosing"_s, 7700.5},
+             {u"StatementWords"_s, u"截至2024年5月31日，贵方尚欠我方人民币柒仟柒佰元伍角（¥7,700.50）。"_s},
+             {u"StatementAgingTitle"_s, u"期末欠款账龄（贵方所欠，按开单日期）"_s},
+             {u"StatementBand1"_s, 7700.5},
+             {u"StatementBand2"_s, 0.0},
+             {u"StatementBand3"_s, 0.0},
+             {u"StatementBand4"_s, 0.0},
+             {u"StatementUnallocated"_s, 0.0},
+             {u"StatementAgingTotal"_s, 7700.5}})
+        statementVariables.insert(name, value);
 
     period.AddRow({1, u"2024年5月份"_s});
     title.AddRow({2, u"各客户应收款"_s});
@@ -175,6 +218,13 @@ bool ReportFixtures::Bind(Report& report, const QString& name) {
         report.SetVariableCallback([](const QString& variable, QVariant& value) {
             if (variable == u"MonthConditions"_s)
                 value = u"统计期间：2024-5-1至2024-5-31；业务员：全部；搜索：客户名称含“杭州”"_s;
+        });
+    } else if (name == u"Aging.frf"_s || name == u"Statement.frf"_s) {
+        const bool aged = name == u"Aging.frf"_s;
+        report.SetMainDataSet(aged ? &aging : &statement, aged ? u"Aging"_s : u"Statement"_s);
+        const QHash<QString, QVariant>* variables = aged ? &agingVariables : &statementVariables;
+        report.SetVariableCallback([variables](const QString& variable, QVariant& value) {
+            if (variables->contains(variable)) value = variables->value(variable);
         });
     } else if (name == u"MoneyMonth.frf"_s) {
         report.SetMainDataSet(&accountMonth, u"ADOQueryBig"_s);

@@ -24,7 +24,7 @@ std::unique_ptr<ReportTable> BillList(int rows);
 // The voucher list query (MReportADOQuery) with `rows` vouchers.
 std::unique_ptr<ReportTable> MoneyList(int rows);
 
-// Everything the eight templates read, kept alive for a test. The agency's details are every
+// Everything the shipped templates read, kept alive for a test. The agency's details are every
 // report's shared variables while it lives (agency: name → value, as the program gives them).
 struct ReportFixtures {
     ReportFixtures();
@@ -44,6 +44,9 @@ struct ReportFixtures {
     ReportTable accountMonth;  // ADOQueryBig
     ReportTable period;        // ADOQueryTemp: PrintList row 1
     ReportTable title;         // ADOQueryTemp2: PrintList row 2
+    ReportTable aging;         // Aging: the receivables of three customers
+    ReportTable statement;     // Statement: the lines of one customer's statement
+    QHash<QString, QVariant> agingVariables, statementVariables;
     int moneyCnAsked = 0;
 
     // Loads the template and binds the data sets, buttons and variables its caller binds.

@@ -1,4 +1,4 @@
-// The eight templates the program ships, filled with data shaped like the program's queries.
+// The templates the program ships, filled with data shaped like the program's queries.
 
 #include "QStringPrint.h"
 #include "ReportFixtures.h"
@@ -23,9 +23,9 @@ using namespace tev::testing;
 
 namespace {
 
-const char* const kTemplates[] = {"Bill.frf",          "Money.frf",       "BillReport.frf",
-                                  "BillReport2.frf",   "MoneyReport.frf", "MoneyReport2.frf",
-                                  "CustomerMonth.frf", "MoneyMonth.frf"};
+const char* const kTemplates[] = {
+    "Bill.frf",         "Money.frf",         "BillReport.frf", "BillReport2.frf", "MoneyReport.frf",
+    "MoneyReport2.frf", "CustomerMonth.frf", "MoneyMonth.frf", "Aging.frf",       "Statement.frf"};
 
 // The text of a PDF (or of one of its pages) as pdftotext reads it, in reading order.
 QString PdfText(const QString& pdf, int page = 0) {

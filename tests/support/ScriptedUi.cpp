@@ -21,6 +21,8 @@ const char* KindName(Shown::Kind k) {
         return "save-file dialog";
     case Shown::OpenFile:
         return "open-file dialog";
+    case Shown::Folder:
+        return "folder dialog";
     case Shown::OpenUrl:
         return "address to open";
     }
@@ -74,6 +76,13 @@ ScriptedUi& ScriptedUi::ExpectSaveFile(const QString& answer) {
 
 ScriptedUi& ScriptedUi::ExpectOpenFile(const QString& answer) {
     Expected e = Make(Shown::OpenFile, QString());
+    e.file = answer;
+    m_expected.push_back(e);
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::ExpectFolder(const QString& answer) {
+    Expected e = Make(Shown::Folder, QString());
     e.file = answer;
     m_expected.push_back(e);
     return *this;
@@ -174,6 +183,12 @@ QString ScriptedUi::ChooseOpenFile(QWidget*, const QString& caption, const QStri
     m_history.push_back({Shown::OpenFile, caption, {}, tev::MsgIcon::None, startPath});
     Expected e;
     return Take(Shown::OpenFile, caption, e) ? e.file : QString();
+}
+
+QString ScriptedUi::ChooseFolder(QWidget*, const QString& caption, const QString& startPath) {
+    m_history.push_back({Shown::Folder, caption, {}, tev::MsgIcon::None, startPath});
+    Expected e;
+    return Take(Shown::Folder, caption, e) ? e.file : QString();
 }
 
 bool ScriptedUi::OpenUrl(const QUrl& url) {

@@ -16,7 +16,7 @@
 namespace tevtest {
 
 struct Shown {
-    enum Kind { Message, YesNo, Modal, SaveFile, OpenFile, OpenUrl } kind;
+    enum Kind { Message, YesNo, Modal, SaveFile, OpenFile, Folder, OpenUrl } kind;
     QString text; // message text, question, form object name, dialog caption or address
     QString caption;
     tev::MsgIcon icon = tev::MsgIcon::None;
@@ -49,6 +49,7 @@ public:
     }
     ScriptedUi& ExpectSaveFile(const QString& answer);
     ScriptedUi& ExpectOpenFile(const QString& answer);
+    ScriptedUi& ExpectFolder(const QString& answer);
     ScriptedUi& ExpectOpenUrl(bool answer = true);
 
     // Everything shown so far, in order.
@@ -66,6 +67,7 @@ public:
                            const QString& filter) override;
     QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& startPath,
                            const QString& filter) override;
+    QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startPath) override;
     bool OpenUrl(const QUrl& url) override;
     QDate Today() override { return today; }
     // Noon of today unless a test sets the time.
