@@ -212,4 +212,51 @@ bool Report::Print(QPrinter* printer) {
     return true;
 }
 
+PrintJob::PrintJob(QPrinter* printer) : m_printer(printer) {}
+
+PrintJob::~PrintJob() {
+    if (m_painter && m_painter->isActive()) m_painter->end();
+}
+
+bool PrintJob::Add(Report& report) {
+    if (m_failed) return false;
+    if (!report.EnsurePrepared()) {
+        m_error = report.LastError();
+        m_failed = true;
+        return false;
+    }
+    if (!m_painter) {
+        // The paper of the first report is the paper of the whole job.
+        report.ConfigurePrinter(m_printer);
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_printer)) {
+            m_error = u"打印机出错，无法开始打印"_s;
+            m_failed = true;
+            return false;
+        }
+    }
+    const double pxPerMm = m_printer->resolution() / 25.4;
+    for (int page = 0; page < report.PageCount(); ++page) {
+        if (m_pages > 0 && !m_printer->newPage()) {
+            m_error = u"打印机出错，无法换页"_s;
+            m_failed = true;
+            return false;
+        }
+        report.PaintPage(*m_painter, page, pxPerMm, {}, false);
+        ++m_pages;
+    }
+    return true;
+}
+
+bool PrintJob::Finish() {
+    if (!m_painter) return !m_failed;
+    const bool ended = !m_painter->isActive() || m_painter->end();
+    m_painter.reset();
+    if (!ended && !m_failed) {
+        m_error = u"打印机出错，打印未完成"_s;
+        m_failed = true;
+    }
+    return !m_failed;
+}
+
 } // namespace tev

@@ -24,6 +24,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -121,6 +122,7 @@ public:
 
 private:
     friend class ReportRenderer;
+    friend class PrintJob;
     bool EnsurePrepared();
     QString TemplateFolder() const;
 
@@ -139,6 +141,35 @@ private:
 
     QList<RenderedPage> m_pages;
     bool m_prepared = false;
+    QString m_error;
+};
+
+// Several reports printed as one job on one printer: each report's pages follow the last
+// report's, so a run of statements leaves the printer as one document. Pages are painted as
+// each report is added; a report may be prepared again with other data after it was added.
+//
+//   PrintJob job(&printer);
+//   for (...) { fill(report); if (!job.Add(report)) break; }
+//   job.Finish();                                         // false: job.LastError()
+class PrintJob {
+public:
+    explicit PrintJob(QPrinter* printer);
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    // Prepares the report (when it is not) and prints its pages after those printed before.
+    bool Add(Report& report);
+    // Ends the job; false when the printer said it could not finish.
+    bool Finish();
+    int PagesPrinted() const { return m_pages; }
+    QString LastError() const { return m_error; }
+
+private:
+    QPrinter* m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
+    bool m_failed = false;
     QString m_error;
 };
 

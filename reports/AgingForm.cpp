@@ -139,7 +139,7 @@ TFormAging::TFormAging(QWidget* parent) : TForm(parent) {
     foot->addWidget(CountLabel, 1);
     StatementsButton = new QPushButton(u"批量对账单…"_s, this);
     StatementsButton->setObjectName(u"StatementsButton"_s);
-    StatementsButton->setToolTip(u"为每个欠款不为零的客户生成对账单（每个客户一个PDF文件）"_s);
+    StatementsButton->setToolTip(u"为每个欠款不为零的客户生成对账单：每个客户一个PDF文件，或一次打印"_s);
     PrintButton = new QPushButton(u"打印"_s, this);
     PrintButton->setObjectName(u"PrintButton"_s);
     ExportButton = new QPushButton(u"导出Excel"_s, this);
@@ -299,6 +299,10 @@ void TFormAging::WriteStatements() {
     FormStatement->ForAll(CurrentViewer);
     if (TheUi().ShowModal(FormStatement) != QDialog::Accepted) return;
     const Period period = FormStatement->ChosenPeriod();
+    if (FormStatement->PrintAsOneJob()) {
+        PrintCustomerStatements(this, CurrentViewer, period, m_limits);
+        return;
+    }
     const QString folder = TheUi().ChooseFolder(this, u"对账单保存到"_s, DataDir);
     if (folder.isEmpty()) return;
     WriteCustomerStatements(this, CurrentViewer, period, m_limits, folder);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,18 @@ TFormStatement::TFormStatement(QWidget* parent) : TForm(parent) {
     dates->setColumnStretch(4, 1);
     layout->addLayout(dates);
 
+    AsFiles = new QRadioButton(u"每个客户一个PDF文件，保存到文件夹(&D)"_s, this);
+    AsFiles->setObjectName(u"AsFiles"_s);
+    AsPrintJob = new QRadioButton(u"全部送往打印机，作为一个打印任务(&J)"_s, this);
+    AsPrintJob->setObjectName(u"AsPrintJob"_s);
+    AsFiles->setChecked(true);
+    auto* outputs = new QVBoxLayout;
+    outputs->setSpacing(6);
+    outputs->addWidget(AsFiles);
+    outputs->addWidget(AsPrintJob);
+    layout->addLayout(outputs);
+    connect(AsPrintJob, &QRadioButton::toggled, this, [this] { SayOkButton(); });
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     OkButton = new QPushButton(this);
@@ -68,15 +81,31 @@ void TFormStatement::ForCustomer(const QString& name) {
     setWindowTitle(u"客户对账单 - %1"_s.arg(name));
     WhatLabel->setText(
         u"打印“%1”在所选期间的对账单：期初余额、每张单据及余额、期末余额与账龄，附回执。"_s.arg(name));
-    OkButton->setText(u"预览(&P)"_s);
+    m_forAll = false;
+    AsFiles->hide();
+    AsPrintJob->hide();
+    SayOkButton();
 }
 
 void TFormStatement::ForAll(const Viewer& viewer) {
     setWindowTitle(u"批量对账单"_s);
-    WhatLabel->setText(
-        u"为%1期末欠款不为零的每个客户生成一份对账单（PDF文件，每个客户一个），保存到接下来选择的文件夹。"_s
-            .arg(SeesOnlyHisOwn(viewer) ? u"您名下"_s : QString()));
-    OkButton->setText(u"选择文件夹(&S)…"_s);
+    WhatLabel->setText(u"为%1期末欠款不为零的每个客户生成一份对账单。"_s.arg(
+        SeesOnlyHisOwn(viewer) ? u"您名下"_s : QString()));
+    m_forAll = true;
+    AsFiles->show();
+    AsPrintJob->show();
+    SayOkButton();
+}
+
+void TFormStatement::SayOkButton() {
+    if (!m_forAll)
+        OkButton->setText(u"预览(&P)"_s);
+    else
+        OkButton->setText(AsPrintJob->isChecked() ? u"打印(&P)…"_s : u"选择文件夹(&S)…"_s);
+}
+
+bool TFormStatement::PrintAsOneJob() const {
+    return m_forAll && AsPrintJob->isChecked();
 }
 
 void TFormStatement::FormShow() {

@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +126,53 @@ void PreviewCustomerStatement(QWidget* parent, qint64 customer, const Period& pe
     PrepareAndShow(printout.report, parent);
 }
 
+namespace {
+
+// What a run over every customer's statement came to.
+struct StatementRun {
+    int done = 0;   // statements written or printed
+    QString failed; // what failed, said to the user
+    Outcome outcome;
+};
+
+// Fills the printout with each statement of the customers the viewer sees with a balance at
+// the end of the period and hands it to put (which says what failed, or nothing), with the
+// progress window up. The first failure ends the run.
+StatementRun EachStatementPrintout(StatementReport& printout, const Viewer& viewer, const Period& period,
+                                   const AgingLimits& limits,
+                                   const std::function<QString(const CustomerStatement&)>& put) {
+    StatementRun run;
+    ProgressScope progress(FormProgress, u"正在生成各客户的对账单，请稍候……"_s);
+    run.outcome = EachCustomerStatement(
+        Db(), viewer, period, limits,
+        [&](const CustomerStatement& s) {
+            printout.Fill(s, limits);
+            run.failed = put(s);
+            if (!run.failed.isEmpty()) return false;
+            ++run.done;
+            return true;
+        },
+        progress.Part(0, 100));
+    return run;
+}
+
+// Says how a run ended: its failure (and what was done before it), the database's refusal,
+// that no customer had a balance, or what was done.
+void SayStatementRun(QWidget* parent, const StatementRun& run, const QString& keptWords,
+                     const QString& noneWords, const QString& doneWords) {
+    if (!run.failed.isEmpty()) {
+        TheUi().Message(parent, run.done > 0 ? run.failed + u"\n"_s + keptWords.arg(run.done) : run.failed);
+        return;
+    }
+    if (!run.outcome) {
+        ShowOutcome(parent, run.outcome);
+        return;
+    }
+    TheUi().Message(parent, run.done == 0 ? noneWords : doneWords);
+}
+
+} // namespace
+
 void WriteCustomerStatements(QWidget* parent, const Viewer& viewer, const Period& period,
                              const AgingLimits& limits, const QString& folder) {
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
@@ -132,42 +182,35 @@ void WriteCustomerStatements(QWidget* parent, const Viewer& viewer, const Period
     StatementReport printout;
     if (!printout.Load()) return;
     const QDir dir(folder);
-    QString failed;
-    int written = 0;
-    Outcome done;
-    {
-        ProgressScope progress(FormProgress, u"正在生成各客户的对账单，请稍候……"_s);
-        done = EachCustomerStatement(
-            Db(), viewer, period, limits,
-            [&](const CustomerStatement& s) {
-                const QString path = dir.filePath(StatementFileName(s.customer, period));
-                printout.Fill(s, limits);
-                if (!printout.report.PrepareReport() || !printout.report.ExportPdf(path)) {
-                    failed = u"对账单写入失败：%1\n%2"_s.arg(QDir::toNativeSeparators(path),
-                                                             printout.report.LastError());
-                    return false;
-                }
-                ++written;
-                return true;
-            },
-            progress.Part(0, 100));
-    }
-    if (!failed.isEmpty()) {
-        TheUi().Message(parent, written > 0
-                                    ? failed + u"\n已生成的 %1 份对账单保留在该文件夹中。"_s.arg(written)
-                                    : failed);
-        return;
-    }
-    if (!done) {
-        ShowOutcome(parent, done);
-        return;
-    }
-    if (written == 0) {
-        TheUi().Message(parent, u"所选期间末没有欠款不为零的客户，没有生成对账单"_s);
-        return;
-    }
-    TheUi().Message(parent,
-                    u"已生成 %1 份对账单，保存在：%2"_s.arg(written).arg(QDir::toNativeSeparators(folder)));
+    const StatementRun run =
+        EachStatementPrintout(printout, viewer, period, limits, [&](const CustomerStatement& s) {
+            const QString path = dir.filePath(StatementFileName(s.customer, period));
+            if (printout.report.PrepareReport() && printout.report.ExportPdf(path)) return QString();
+            return u"对账单写入失败：%1\n%2"_s.arg(QDir::toNativeSeparators(path), printout.report.LastError());
+        });
+    SayStatementRun(parent, run, u"已生成的 %1 份对账单保留在该文件夹中。"_s,
+                    u"所选期间末没有欠款不为零的客户，没有生成对账单"_s,
+                    u"已生成 %1 份对账单，保存在：%2"_s.arg(run.done).arg(QDir::toNativeSeparators(folder)));
+}
+
+void PrintCustomerStatements(QWidget* parent, const Viewer& viewer, const Period& period,
+                             const AgingLimits& limits) {
+    StatementReport printout;
+    if (!printout.Load()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printout.report.ConfigurePrinter(&printer);
+    printer.setDocName(u"客户对账单 %1"_s.arg(StatementPeriodText(period)));
+    if (!ChoosePrinter(parent, &printer)) return;
+    PrintJob job(&printer);
+    StatementRun run = EachStatementPrintout(printout, viewer, period, limits, [&](const CustomerStatement& s) {
+        if (printout.report.PrepareReport() && job.Add(printout.report)) return QString();
+        const QString why = job.LastError().isEmpty() ? printout.report.LastError() : job.LastError();
+        return u"“%1”的对账单打印失败：%2"_s.arg(s.customer.name, why);
+    });
+    if (!job.Finish() && run.failed.isEmpty()) run.failed = u"对账单打印失败：%1"_s.arg(job.LastError());
+    SayStatementRun(parent, run, u"此前的 %1 份对账单已送往打印机。"_s,
+                    u"所选期间末没有欠款不为零的客户，没有打印对账单"_s,
+                    u"已打印 %1 份对账单，共 %2 页"_s.arg(run.done).arg(job.PagesPrinted()));
 }
 
 } // namespace tev

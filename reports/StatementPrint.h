@@ -49,4 +49,10 @@ void PreviewCustomerStatement(QWidget* parent, qint64 customer, const Period& pe
 void WriteCustomerStatements(QWidget* parent, const Viewer& viewer, const Period& period,
                              const AgingLimits& limits, const QString& folder);
 
+// The same statements as one print job on a printer chosen first: each statement starts on a
+// page of its own. Said at the end: how many were printed on how many pages, or that none had a
+// balance, or what failed (the statements sent to the printer until then stay sent).
+void PrintCustomerStatements(QWidget* parent, const Viewer& viewer, const Period& period,
+                             const AgingLimits& limits);
+
 } // namespace tev

@@ -42,6 +42,10 @@ void InstallAgencyVariables() {
     });
 }
 
+bool ChoosePrinter(QWidget* parent, QPrinter* printer) {
+    return TheReportHooks().printDialog(parent, printer);
+}
+
 MonthReportObject::MonthReportObject() {
     frReport1.SetMainDataSet(&m_rows, ADOQueryBig.Name());
     frReport1.SetDataSet(ADOQueryTemp.Name(), &m_period);

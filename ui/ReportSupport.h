@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QPrinter;
+
 namespace tev {
 
 // Routes the preview's and designer's messages, questions, file dialogs, modal showing and
@@ -89,6 +91,9 @@ bool LoadReportTemplate(Report& report, const QString& name);
 // with OK).
 bool PrintStoredDocument(QWidget* editor, bool unsavedChanges, const std::function<bool()>& store,
                          const std::function<void()>& print);
+
+// The printer dialog as the preview shows it (through the report seam); false when cancelled.
+bool ChoosePrinter(QWidget* parent, QPrinter* printer);
 
 // The usual end of every print: prepare, and show the preview when that succeeded; the
 // engine's own words when it did not.

@@ -8,6 +8,7 @@
 #include "app/ShareDM.h"
 #include "customers/CustomerForm.h"
 #include "domain/Agency.h"
+#include "report_designer/ReportHooks.h"
 #include "report_designer/ReportPreview.h"
 #include "reports/AgingForm.h"
 #include "reports/ProgressForm.h"
@@ -19,11 +20,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 
 using namespace Qt::StringLiterals;
@@ -214,6 +218,8 @@ TEST_F(AgingWindowTest, AStatementFromTheCustomerWindowWithItsPdf) {
         // A period that ends before it starts is refused; the month of the working date is proposed.
         ui.ExpectModal<TFormStatement>(u"FormStatement"_s, [&](TFormStatement* f) {
             EXPECT_EQ(f->windowTitle(), u"客户对账单 - 甲"_s);
+            EXPECT_TRUE(f->AsFiles->isHidden() && f->AsPrintJob->isHidden());
+            EXPECT_EQ(f->OkButton->text(), u"预览(&P)"_s);
             EXPECT_EQ(f->DateFrom->date(), QDate(2024, 3, 1));
             EXPECT_EQ(f->DateTo->date(), QDate(2024, 3, 31));
             f->DateFrom->setDate(QDate(2024, 4, 1));
@@ -308,6 +314,60 @@ TEST_F(AgingWindowTest, EveryCustomersStatementAsAPdfFileOfItsOwn) {
         f->reject();
     });
     Page()->AgingReport->click();
+}
+
+TEST_F(AgingWindowTest, EveryCustomersStatementAsOnePrintJob) {
+    MakeCustomers();
+    const QString printed = dir.filePath(u"printed.pdf"_s);
+    bool printerAnswer = false;
+    int printerAsked = 0;
+    ReportHooks hooks = TheReportHooks();
+    const ReportHooks before = hooks;
+    hooks.printDialog = [&](QWidget*, QPrinter* printer) {
+        ++printerAsked;
+        if (!printerAnswer) return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return true;
+    };
+    InstallReportHooks(hooks);
+    const auto chooseJob = [](TFormStatement* s) {
+        EXPECT_FALSE(s->AsFiles->isHidden() || s->AsPrintJob->isHidden());
+        s->AsPrintJob->setChecked(true);
+        EXPECT_EQ(s->OkButton->text(), u"打印(&P)…"_s);
+        s->OkButton->click();
+    };
+
+    // The printer dialog cancelled: nothing printed, nothing said.
+    ui.ExpectModal<TFormAging>(u"FormAging"_s, [&](TFormAging* f) {
+        ui.ExpectModal<TFormStatement>(u"FormStatement"_s, chooseJob);
+        f->StatementsButton->click();
+        f->reject();
+    });
+    Page()->AgingReport->click();
+    EXPECT_EQ(printerAsked, 1);
+    EXPECT_FALSE(QFileInfo::exists(printed));
+
+    // Chosen: the three customers with a balance in one job, each on pages of its own.
+    printerAnswer = true;
+    ui.ExpectModal<TFormAging>(u"FormAging"_s, [&](TFormAging* f) {
+        ui.ExpectModal<TFormStatement>(u"FormStatement"_s, chooseJob);
+        ui.ExpectMessage(u"已打印 3 份对账单，共 3 页"_s);
+        progress.clear();
+        f->StatementsButton->click();
+        ExpectProgressShownAndGone();
+        f->reject();
+    });
+    Page()->AgingReport->click();
+    InstallReportHooks(before);
+
+    const QString text = PdfText(printed);
+    EXPECT_EQ(text.count(u"\f"_s), 3) << text.toStdString();
+    for (const QString& words : {u"客户名称：甲"_s, u"客户名称：乙"_s, u"客户名称：丙"_s, u"壹仟贰佰元整"_s,
+                                 u"我方尚欠贵方人民币捌佰元整"_s})
+        EXPECT_TRUE(text.contains(words)) << words.toStdString() << "\nin\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(u"客户名称：丁"_s));
+    EXPECT_GE(text.count(u"杭州安居房产经纪有限公司"_s), 3);
 }
 
 } // namespace
