@@ -167,9 +167,9 @@ double Number(RowSource& rows, int row, int column) {
     return column < 0 ? 0.0 : rows.Value(row, column).toDouble();
 }
 
-// An amount to whole yuan by the program's one rounding rule.
-qint64 Whole(double amount) {
-    return RoundUnits(AmountUnits(amount), 0) / UnitsPerYuan;
+// An amount in cents by the program's one rounding rule.
+qint64 Cents(double amount) {
+    return RoundUnits(AmountUnits(amount), 2) / (UnitsPerYuan / 100);
 }
 
 // The periods labelled from the range before any row: from the start, one period at a time,
@@ -220,7 +220,7 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
         const double sum = Number(rows, row, c.sum), get = Number(rows, row, c.get),
                      owe = Number(rows, row, c.owe);
         if (rows.Failed()) return Outcome::Refuse(u"数据库打开失败"_s);
-        const RowMeasures m{Whole(sum), Whole(get), Whole(owe)};
+        const RowMeasures m{Cents(sum), Cents(get), Cents(owe)};
         const RowPlace place{&user, &time, index};
 
         std::array<int, kBillGroupCount> groups;
@@ -285,7 +285,7 @@ std::vector<ChartPoint> PointsOf(const Grouping& grouping, const std::vector<int
     for (int id : order) {
         if (int(points.size()) == kChartPoints) break;
         const AnalysisGroup& g = grouping.groups[size_t(id)];
-        points.push_back({g.label, g.values[size_t(measure)]});
+        points.push_back({g.label, g.values[size_t(measure)], IsAmountMeasure(measure)});
     }
     return points;
 }
@@ -297,6 +297,14 @@ bool FirstBefore(const AnalysisGroup& a, const AnalysisGroup& b) {
 }
 
 } // namespace
+
+bool IsAmountMeasure(Measure measure) {
+    return measure == Measure::Receivable || measure == Measure::Received || measure == Measure::Outstanding;
+}
+
+QString ChartValueText(const ChartPoint& point) {
+    return point.amount ? FormatAmount(point.Number()) : QString::number(point.value);
+}
 
 std::vector<ChartPoint> ColumnPoints(const Grouping& grouping, Measure measure) {
     if (!grouping.available) return {};

@@ -41,11 +41,18 @@ QString PeriodLabel(ChartPeriod period, QDate date);
 // A chart shows at most this many points.
 inline constexpr int kChartPoints = 20;
 
+// A point of a chart. An amount is kept in cents, exactly as the bills add up; a count as it is.
 struct ChartPoint {
     QString label;
     qint64 value = 0;
+    bool amount = false; // value is in cents
+    double Number() const { return amount ? double(value) / 100.0 : double(value); }
     bool operator==(const ChartPoint&) const = default;
 };
+// A point's value as the chart writes it: an amount with its cents ("157,300.5"), a count whole.
+QString ChartValueText(const ChartPoint& point);
+// The amounts among the measures (the rest are counts).
+bool IsAmountMeasure(Measure measure);
 
 // The figures of the bills: sales add to the receivable side, every other bill (stored
 // negative) to the payable side; payable, paid and unpaid are shown as magnitudes.
@@ -60,7 +67,7 @@ struct AnalysisFigures {
 
 struct AnalysisGroup {
     QString label;
-    std::array<qint64, kMeasureCount> values{};
+    std::array<qint64, kMeasureCount> values{}; // amounts in cents
     // The group's first bill in the order by customer, date and number.
     QString firstUser, firstTime;
     qint64 firstIndex = 0;

@@ -218,25 +218,47 @@ namespace {
 
 constexpr int kListBlock = 256;
 
-QString SumList(const Dialect& dialect, const QStringList& columns) {
+// A sum a list's footer shows that is no column of its own: its name and what it adds.
+struct FooterSum {
+    QString name, amount;
+};
+
+// The bill list's sums besides its columns': the sales and the purchases apart (a sales bill is
+// stored positive, a purchase negative), since the amount column's sum is their difference.
+const QList<FooterSum>& BillKindSums() {
+    static const QList<FooterSum> sums = {{u"Sales"_s, u"Case When BillSum > 0 Then BillSum End"_s},
+                                          {u"Purchases"_s, u"Case When BillSum < 0 Then BillSum End"_s}};
+    return sums;
+}
+
+QString SumList(const Dialect& dialect, const QStringList& columns, const QList<FooterSum>& more = {}) {
     QStringList parts{u"Count(*) As RowTotal"_s};
     for (const QString& c : columns)
         parts << u"%1 As Sum%2"_s.arg(ExactSum(dialect, c), c);
+    for (const FooterSum& sum : more)
+        parts << u"Coalesce(%1, 0) As Sum%2"_s.arg(ExactSum(dialect, sum.amount), sum.name);
     return parts.join(u","_s);
+}
+
+QStringList SumNames(const QStringList& columns, const QList<FooterSum>& more) {
+    QStringList names = columns;
+    for (const FooterSum& sum : more)
+        names << sum.name;
+    return names;
 }
 
 // Any list statement: its rows counted and summed over the statement itself, read a block at
 // a time. Right for every statement; a grouped one is read whole for each block.
 // The dialect outlives every list: it is the connection's, and the connection outlives its lists.
 ListStatements AnyList(const Dialect& dialect, const QString& statement, const QString& order,
-                       const QStringList& sums) {
+                       const QStringList& sums, const QList<FooterSum>& more = {}) {
     const QString reversed = ReversedOrder(order);
     const Dialect* const d = &dialect;
-    return {u"Select %1 From (%2) As Listed"_s.arg(SumList(dialect, sums), statement),
+    return {u"Select %1 From (%2) As Listed"_s.arg(SumList(dialect, sums, more), statement),
             [d, statement, order](int offset, int limit) {
                 return statement + order + d->LimitOffset(limit, offset);
             },
-            sums,
+            SumNames(sums, more),
             [d, statement, reversed](int offset, int limit) {
                 return statement + reversed + d->LimitOffset(limit, offset);
             }};
@@ -303,7 +325,7 @@ ListStatements BillListStatements(Database& db, const ListRequest& request, cons
     // Every bill request's statement starts with the bill rows' select; any other (a voucher
     // request handed to the bill list) is read as it stands, grouped, as the engine takes it.
     if (!kept.startsWith(select))
-        return AnyList(dialect, kept + FiltersFor(viewer).bill + BillRowGrouping(), orderBy, sums);
+        return AnyList(dialect, kept + FiltersFor(viewer).bill + BillRowGrouping(), orderBy, sums, BillKindSums());
     // The searches' conditions are on the bill's own columns: the bills are chosen, counted
     // and ordered without the join. Each bill's received amount is the rounded sum of its own
     // vouchers (none: 0), the figure the grouped statement gives, read from the total the
@@ -316,15 +338,17 @@ ListStatements BillListStatements(Database& db, const ListRequest& request, cons
         where;
     const QString reversed = ReversedOrder(orderBy);
     // The footers add whole cents, one column each, rather than a figure worked out per row.
-    const QString footers = u"Select Count(*) As RowTotal,%1 As SumBillSum,Sum(BillGetCents) / 100.0 "
-                            "As SumBillGet,%1 - Sum(BillGetCents) / 100.0 As SumBillOwe From Bill"_s.arg(
-                                ExactSum(dialect, u"BillSum"_s)) +
-                            where;
+    QString footers = u"Select Count(*) As RowTotal,%1 As SumBillSum,Sum(BillGetCents) / 100.0 "
+                      "As SumBillGet,%1 - Sum(BillGetCents) / 100.0 As SumBillOwe"_s.arg(
+                          ExactSum(dialect, u"BillSum"_s));
+    for (const FooterSum& sum : BillKindSums())
+        footers += u",Coalesce(%1, 0) As Sum%2"_s.arg(ExactSum(dialect, sum.amount), sum.name);
+    footers += u" From Bill"_s + where;
     return {footers,
             [d = &dialect, rows, orderBy](int offset, int limit) {
                 return rows + orderBy + d->LimitOffset(limit, offset);
             },
-            sums,
+            SumNames(sums, BillKindSums()),
             [d = &dialect, rows, reversed](int offset, int limit) {
                 return rows + reversed + d->LimitOffset(limit, offset);
             }};

@@ -103,7 +103,8 @@ ListStatements MoneyListStatements(Database& db, const ListRequest& request, con
 Result<ListRows> OpenListRows(Database& db, const ListStatements& statements);
 
 // The bill list of a request (a bill search, the bills of a month, a customer's sales or
-// purchases); sums of BillSum, BillGet, BillOwe. A failure carries "数据库打开失败".
+// purchases); sums of BillSum, BillGet, BillOwe, and of the sales (Sales) and the purchases
+// (Purchases, negative) apart, whose difference BillSum is. A failure carries "数据库打开失败".
 Result<ListRows> OpenBillList(Database& db, const ListRequest& request, const Viewer& viewer,
                               BillListOrder order);
 // The voucher list of a request (a voucher search, the vouchers of a month, an account's

@@ -93,9 +93,9 @@ QString Shortened(const QString& label, int length) {
 // Steps of 1, 2 or 5 times a power of ten from zero: zero is always a grid line, so that
 // negative bars are seen to lie beyond it. Room (a share of the span) is left past the
 // longest bars for their values.
-void SetValueRange(QValueAxis* axis, qint64 lowest, qint64 highest, double roomShare) {
-    const double low = double(std::min<qint64>(lowest, 0));
-    const double high = double(std::max<qint64>(highest, 0));
+void SetValueRange(QValueAxis* axis, double lowest, double highest, double roomShare) {
+    const double low = std::min(lowest, 0.0);
+    const double high = std::max(highest, 0.0);
     const double span = std::max(high - low, 1.0);
     double step = std::max(1.0, std::pow(10.0, std::floor(std::log10(span / 5))));
     for (const double factor : {1.0, 2.0, 5.0, 10.0})
@@ -114,12 +114,12 @@ void SetValueRange(QValueAxis* axis, qint64 lowest, qint64 highest, double roomS
 }
 
 QString PointText(const ChartPoint& p) {
-    return u"%1：%2"_s.arg(p.label, QString::number(p.value)) + (p.value < 0 ? kNegativeMark : QString());
+    return u"%1：%2"_s.arg(p.label, ChartValueText(p)) + (p.value < 0 ? kNegativeMark : QString());
 }
 
 // A slice's label and legend line: the name, cut to length, and the value.
 QString SliceText(const ChartPoint& p, int length) {
-    return u"%1：%2"_s.arg(Shortened(p.label, length), QString::number(p.value)) +
+    return u"%1：%2"_s.arg(Shortened(p.label, length), ChartValueText(p)) +
            (p.value < 0 ? kNegativeMark : QString());
 }
 
@@ -152,12 +152,12 @@ public:
             text->document()->setDocumentMargin(0);
             text->setFont(HeiFont(8));
             text->setDefaultTextColor(p.value < 0 ? QColor(0xb0, 0x20, 0x20) : QColor(0x20, 0x20, 0x20));
-            text->setPlainText(QString::number(p.value));
+            text->setPlainText(ChartValueText(p));
             text->setData(0, kBarValueTag);
             text->setZValue(10);
             if (upright) text->setRotation(-90);
             m_texts.push_back(text);
-            m_values.push_back(p.value);
+            m_values.push_back(p.Number());
         }
         connect(chart, &QChart::plotAreaChanged, this, &BarValueTexts::Place);
         Place();
@@ -172,7 +172,7 @@ private:
         for (size_t i = 0; i < m_texts.size(); ++i) {
             QGraphicsTextItem* text = m_texts[i];
             if (!text) continue;
-            const double v = double(m_values[i]);
+            const double v = m_values[i];
             const QPointF tip =
                 m_chart->mapToPosition(m_across ? QPointF(v, double(i)) : QPointF(double(i), v), m_series);
             const double w = text->boundingRect().width(), h = text->boundingRect().height();
@@ -192,7 +192,7 @@ private:
     QAbstractBarSeries* m_series;
     bool m_across;
     std::vector<QPointer<QGraphicsTextItem>> m_texts;
-    std::vector<qint64> m_values;
+    std::vector<double> m_values;
 };
 
 // One bar per point with its value at its end; negative bars in red on the far side of zero.
@@ -208,17 +208,17 @@ void DrawBars(QChart* c, const std::vector<ChartPoint>& points, const QString& m
     set->setSelectedColor(QColor(0xd0, 0x30, 0x30));
     set->setLabelColor(QColor(0x20, 0x20, 0x20));
     QStringList labels;
-    qint64 low = 0, high = 0;
+    double low = 0, high = 0;
     for (int i = 0; i < int(drawn.size()); ++i) {
         const ChartPoint& p = drawn[size_t(i)];
-        set->append(double(p.value));
+        set->append(p.Number());
         // Categories must differ: two names cut alike are told apart by invisible marks.
         QString label = Shortened(p.label.mid(cutFromNames), kAxisLabelLength);
         while (labels.contains(label))
             label += QChar(0x200B);
         labels << label;
-        low = std::min(low, p.value);
-        high = std::max(high, p.value);
+        low = std::min(low, p.Number());
+        high = std::max(high, p.Number());
         // The selection is the colour of negative values only.
         if (p.value < 0) set->selectBar(i);
     }
@@ -260,17 +260,17 @@ void DrawBars(QChart* c, const std::vector<ChartPoint>& points, const QString& m
 // marked "（负）" in its label and legend line and drawn hatched. Slices too thin to carry a
 // label are named in the legend.
 void DrawPie(QChart* c, const std::vector<ChartPoint>& points) {
-    qint64 whole = 0;
+    double whole = 0;
     for (const ChartPoint& p : points)
-        whole += std::abs(p.value);
+        whole += std::abs(p.Number());
     auto* series = new QPieSeries;
     series->setPieSize(0.6);
     std::vector<ChartPoint> drawn;
     for (const ChartPoint& p : points) {
         if (p.value == 0) continue;
         drawn.push_back(p);
-        QPieSlice* slice = series->append(SliceText(p, kSliceLabelLength), double(std::abs(p.value)));
-        slice->setLabelVisible(double(std::abs(p.value)) >= kLabelledShare * double(whole));
+        QPieSlice* slice = series->append(SliceText(p, kSliceLabelLength), std::abs(p.Number()));
+        slice->setLabelVisible(std::abs(p.Number()) >= kLabelledShare * whole);
         slice->setLabelFont(HeiFont(8));
         slice->setLabelArmLengthFactor(0.08);
     }
@@ -300,7 +300,7 @@ void DrawPie(QChart* c, const std::vector<ChartPoint>& points) {
             QToolTip::showText(
                 QCursor::pos(),
                 PointText(drawn[size_t(i)]) +
-                    u"（%1%）"_s.arg(100.0 * double(std::abs(drawn[size_t(i)].value)) / double(whole), 0, 'f',
+                    u"（%1%）"_s.arg(100.0 * std::abs(drawn[size_t(i)].Number()) / whole, 0, 'f',
                                      1));
         else
             QToolTip::hideText();

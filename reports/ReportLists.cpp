@@ -119,6 +119,11 @@ void ReportListPage::BuildPage(const QString& gridName, const QVector<GridColumn
     col->setSpacing(6);
     col->addWidget(ConditionsLine);
     col->addWidget(Grid, 1);
+    FooterLine = new QLabel(m_sheet);
+    FooterLine->setObjectName(gridName == u"DBGridEh2"_s ? u"BillKindSums"_s : u"MoneyKindSums"_s);
+    FooterLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FooterLine->hide();
+    col->addWidget(FooterLine);
     col->addLayout(bar);
 
     connect(Grid->View()->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -152,6 +157,8 @@ void ReportListPage::Run(const ListRequest& request) {
     Grid->SetSource(ListQuery.rows);
     // An empty list shows no stale count or sums from an earlier run.
     Grid->ClearFooters();
+    FooterLine->clear();
+    FooterLine->hide();
     if (ListQuery.RecordCount() > 0) SetFooters();
 }
 
@@ -245,6 +252,14 @@ void BillReportList::SetFooters() {
     DBGridEh2->SetFooterText(u"BillSum"_s, FormatAmount(BReportADOQuery.sums.value(u"BillSum"_s)), Qt::black);
     DBGridEh2->SetFooterText(u"BillGet"_s, FormatAmount(BReportADOQuery.sums.value(u"BillGet"_s)), Qt::blue);
     DBGridEh2->SetFooterText(u"BillOwe"_s, FormatAmount(BReportADOQuery.sums.value(u"BillOwe"_s)), Qt::red);
+    // The amount's sum nets the purchases (negative) against the sales: said under the grid.
+    const double sales = BReportADOQuery.sums.value(u"Sales"_s);
+    const double purchases = BReportADOQuery.sums.value(u"Purchases"_s);
+    if (purchases != 0) {
+        FooterLine->setText(u"单据金额合计 %1 = 销售开单 %2 + 采购开单 %3"_s.arg(
+            FormatAmount(BReportADOQuery.sums.value(u"BillSum"_s)), FormatAmount(sales), FormatAmount(purchases)));
+        FooterLine->show();
+    }
 }
 
 void BillReportList::ActionBillReportExecute() {

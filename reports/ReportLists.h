@@ -64,6 +64,9 @@ public:
     QComboBox* SortCombo = nullptr;
     // "查询条件：…" above the grid, printed on every page of the list too.
     QLabel* ConditionsLine = nullptr;
+    // A line under the grid that reads the footers' sums apart where one sum nets two kinds;
+    // hidden while it has nothing to say.
+    QLabel* FooterLine = nullptr;
     OpenedList ListQuery;
     Report ListReport;
 

@@ -30,8 +30,9 @@ struct Slot {
 };
 
 qint64 RowValue(const ResultSet& rs, int row, Measure measure, QString& lastCustomer) {
+    // Amounts in cents, rounded half away from zero.
     const auto whole = [&](const QString& column) {
-        return qint64(std::round(rs.At(row, rs.Columns().indexOf(column)).toDouble()));
+        return qint64(std::round(rs.At(row, rs.Columns().indexOf(column)).toDouble() * 100));
     };
     switch (measure) {
     case Measure::Receivable:
@@ -66,11 +67,11 @@ void Scan(std::vector<Slot>& table, const QString& key, qint64 value) {
     }
 }
 
-std::vector<ChartPoint> Shown(const std::vector<Slot>& table) {
+std::vector<ChartPoint> Shown(const std::vector<Slot>& table, Measure measure) {
     std::vector<ChartPoint> points;
     for (const Slot& slot : table) {
         if (slot.label.isEmpty() || points.size() == 20) break;
-        points.push_back({slot.label, slot.sum});
+        points.push_back({slot.label, slot.sum, IsAmountMeasure(measure)});
     }
     return points;
 }
@@ -90,7 +91,7 @@ std::vector<ChartPoint> SlotScanByColumn(const ResultSet& rs, const QString& col
     const auto used =
         std::find_if(table.begin(), table.end(), [](const Slot& s) { return s.label.isEmpty(); });
     std::stable_sort(table.begin(), used, [](const Slot& a, const Slot& b) { return a.sum > b.sum; });
-    return Shown(table);
+    return Shown(table, measure);
 }
 
 QString Label(ChartPeriod period, QDate d) {
@@ -116,13 +117,13 @@ std::vector<ChartPoint> SlotScanByPeriod(const ResultSet& rs, const PeriodRange&
         if (date < range.from || date > range.to) continue;
         Scan(table, Label(range.period, date), RowValue(rs, row, measure, lastCustomer));
     }
-    return Shown(table);
+    return Shown(table, measure);
 }
 
 std::string Dump(const std::vector<ChartPoint>& points) {
     QString s;
     for (const ChartPoint& p : points)
-        s += u"%1=%2 "_s.arg(p.label).arg(p.value);
+        s += u"%1=%2 "_s.arg(p.label, ChartValueText(p));
     return s.toStdString();
 }
 
@@ -221,32 +222,24 @@ TEST_F(AnalysisTest, EdgeCases) {
     using P = std::vector<ChartPoint>;
     const struct {
         const char* what;
-        P got, expected;
+        P got;
+        const char* expected;
     } cases[] = {
-        {"whole numbers, no salesman left out, purchases negative",
-         a.value.Points(BillGroup::Salesman, Measure::Receivable),
-         {{u"王强"_s, 30}, {u"李娜"_s, 20}, {u"赵敏"_s, -20}}},
-        {"bills counted, equal counts in customer order",
-         a.value.Points(BillGroup::Salesman, Measure::Bills),
-         {{u"李娜"_s, 2}, {u"王强"_s, 1}, {u"赵敏"_s, 1}}},
-        {"a customer counts once",
-         a.value.Points(BillGroup::Salesman, Measure::Customers),
-         {{u"李娜"_s, 1}, {u"王强"_s, 1}, {u"赵敏"_s, 0}}},
-        {"one per customer",
-         a.value.Points(BillGroup::Customer, Measure::Customers),
-         {{u"客户A"_s, 1}, {u"客户B"_s, 1}, {u"客户C"_s, 1}}},
-        {"received and outstanding",
-         a.value.Points(BillGroup::Customer, Measure::Outstanding),
-         {{u"客户C"_s, 45}, {u"客户B"_s, 30}, {u"客户A"_s, 20}}},
-        {"empty kind left out",
-         a.value.Points(BillGroup::Reason, Measure::Receivable),
-         {{u"房屋出售"_s, 80}, {u"房屋出租"_s, 20}}},
-        {"the default month: one point, outside dates left out",
-         a.value.PeriodPoints(Measure::Receivable),
-         {{u"2024-3"_s, 50}}},
+        {"amounts with their cents, no salesman left out, purchases negative",
+         a.value.Points(BillGroup::Salesman, Measure::Receivable), "王强=30 李娜=20.8 赵敏=-20 "},
+        {"bills counted, equal counts in customer order", a.value.Points(BillGroup::Salesman, Measure::Bills),
+         "李娜=2 王强=1 赵敏=1 "},
+        {"a customer counts once", a.value.Points(BillGroup::Salesman, Measure::Customers),
+         "李娜=1 王强=1 赵敏=0 "},
+        {"one per customer", a.value.Points(BillGroup::Customer, Measure::Customers), "客户A=1 客户B=1 客户C=1 "},
+        {"received and outstanding", a.value.Points(BillGroup::Customer, Measure::Outstanding),
+         "客户C=45 客户B=30 客户A=20.8 "},
+        {"empty kind left out", a.value.Points(BillGroup::Reason, Measure::Receivable), "房屋出售=80 房屋出租=20.8 "},
+        {"the default month: one point, outside dates left out", a.value.PeriodPoints(Measure::Receivable),
+         "2024-3=50.8 "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Dump(c.got), Dump(c.expected)) << c.what;
+        EXPECT_EQ(Dump(c.got), std::string(c.expected)) << c.what;
 
     Result<Grouping> days = AnalysePeriods(*rows, {ChartPeriod::Day, QDate(2024, 3, 1), QDate(2024, 3, 30)});
     ASSERT_TRUE(days);
@@ -254,12 +247,12 @@ TEST_F(AnalysisTest, EdgeCases) {
     ASSERT_EQ(shown.size(), 20u);
     EXPECT_EQ(shown.front().label, u"2024-3-1"_s);
     EXPECT_EQ(shown.back().label, u"2024-3-20"_s);
-    EXPECT_EQ(shown[4].value, 40);
-    EXPECT_EQ(shown[5].value, 10);
+    EXPECT_EQ(shown[4].Number(), 40.4);
+    EXPECT_EQ(shown[5].Number(), 10.4);
     EXPECT_EQ(shown[0].value, 0);
     Result<Grouping> years =
         AnalysePeriods(*rows, {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)});
-    EXPECT_EQ(Dump(PeriodPoints(years.value, Measure::Receivable)), Dump(P{{u"2024"_s, 80}}));
+    EXPECT_EQ(Dump(PeriodPoints(years.value, Measure::Receivable)), "2024=80.8 ");
 }
 
 TEST_F(AnalysisTest, FiguresWithOnlySalesAndWithPurchases) {

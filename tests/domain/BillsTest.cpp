@@ -295,6 +295,16 @@ TEST_F(BillsTest, ListReadsTheReceivedAmountsTheVouchersGive) {
     EXPECT_DOUBLE_EQ(list.value.sums.value(u"BillGet"_s), 500.25 + 112.34 - 250.5 + 40.46);
     EXPECT_DOUBLE_EQ(list.value.sums.value(u"BillOwe"_s),
                      1000 + 500 - 800 + 300 + 60 - (500.25 + 112.34 - 250.5 + 40.46));
+    // The sales and the purchases apart, as the grouped statement's rows add up by sign.
+    double sales = 0, purchases = 0;
+    for (int r = 0; r < grouped.RecordCount(); ++r) {
+        const double sum = grouped.At(r, grouped.Columns().indexOf(u"BillSum"_s)).toDouble();
+        (sum > 0 ? sales : purchases) += sum;
+    }
+    EXPECT_DOUBLE_EQ(list.value.sums.value(u"Sales"_s), sales);
+    EXPECT_DOUBLE_EQ(list.value.sums.value(u"Purchases"_s), purchases);
+    EXPECT_DOUBLE_EQ(list.value.sums.value(u"Sales"_s) + list.value.sums.value(u"Purchases"_s),
+                     list.value.sums.value(u"BillSum"_s));
 }
 
 } // namespace

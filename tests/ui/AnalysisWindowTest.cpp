@@ -59,57 +59,6 @@ TEST_F(AnalysisWindowTest, SalesmanAndNoListAreToldWhy) {
     ui.VerifyAllUsed();
 }
 
-TEST_F(AnalysisWindowTest, FiguresWithOnlySalesAndChartsFollowTheBoxes) {
-    CurrentRole = u"总经理"_s;
-    AddBill(u"销售开单"_s, u"客户A"_s, 1000.4);
-    AddBill(u"销售开单"_s, u"客户B"_s, 500);
-    const qint64 other = AddBill(u"销售开单"_s, u"客户B"_s, 200);
-    Sql(u"UPDATE Bill SET BillMan = '王强', BillCreateTime = '2024-03-20' WHERE BillIndex = ?"_s, {other});
-    FormMain->RunBillReport(EveryBill());
-    bool shown = false;
-    ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
-        shown = true;
-        EXPECT_EQ(f->windowTitle(), u"企业经营分析"_s);
-        EXPECT_EQ(f->PageControl1->currentIndex(), 0);
-        EXPECT_EQ(f->PageControl1->tabPosition(), QTabWidget::South);
-        EXPECT_EQ(f->DateTimePicker1->date(), QDate(2024, 3, 1));
-        EXPECT_EQ(f->DateTimePicker2->date(), QDate(2024, 3, 31));
-        QStringList values;
-        for (int label = 11; label <= 19; ++label)
-            values << f->Control<QLabel>(u"Label%1"_s.arg(label))->text();
-        // receivable, received, outstanding, payable, paid, unpaid, current and budgeted
-        // margin, cash gain: with sales only the margins are the received and the receivable.
-        EXPECT_EQ(values, QStringList({u"1700.4"_s, u"0"_s, u"1700.4"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,
-                                       u"1700.4"_s, u"0"_s}));
-        EXPECT_EQ(f->Control<QLabel>(u"Label8"_s)->text(), u"现有毛利：实收款 － 应付款"_s);
-
-        using P = std::vector<ChartPoint>;
-        EXPECT_EQ(f->Shown[0], (P{{u"李娜"_s, 1500}, {u"王强"_s, 200}}));
-        EXPECT_EQ(f->Shown[3], (P{{u"2024-3"_s, 1700}}));
-        ASSERT_NE(qobject_cast<QAbstractBarSeries*>(f->Charts[0]->chart()->series().value(0)), nullptr);
-        EXPECT_EQ(f->Charts[0]->chart()->title(), u"员工业绩分析"_s);
-
-        f->ComboBox2->setCurrentText(u"订单数目"_s);
-        EXPECT_EQ(f->Shown[0], (P{{u"李娜"_s, 2}, {u"王强"_s, 1}}));
-        f->ComboBox5->setCurrentText(u"客户数目"_s);
-        EXPECT_EQ(f->Shown[2], (P{{u"客户A"_s, 1}, {u"客户B"_s, 1}}));
-        f->ComboBox7->setCurrentText(u"日统计"_s);
-        f->DateTimePicker1->setDate(QDate(2024, 3, 19));
-        f->DateTimePicker2->setDate(QDate(2024, 3, 21));
-        EXPECT_EQ(f->Shown[3], (P{{u"2024-3-19"_s, 0}, {u"2024-3-20"_s, 200}, {u"2024-3-21"_s, 0}}));
-
-        f->ComboBox1->setCurrentText(u"饼形图显示"_s);
-        for (QChartView* chart : f->Charts) {
-            auto* pie = qobject_cast<QPieSeries*>(chart->chart()->series().value(0));
-            ASSERT_NE(pie, nullptr);
-        }
-        f->SpeedButton2->click();
-    });
-    Bills()->SpeedButton5->click();
-    EXPECT_TRUE(shown);
-    ui.VerifyAllUsed();
-}
-
 // The bar set and the slices of a chart, with the value each bar stands for by its label.
 QMap<QString, double> BarValues(QChartView* chart, QStringList* selected) {
     QMap<QString, double> values;
@@ -147,6 +96,63 @@ QMap<QString, bool> ValuesBeyondTips(QChartView* chart) {
     }
     return beyond;
 }
+
+TEST_F(AnalysisWindowTest, FiguresWithOnlySalesAndChartsFollowTheBoxes) {
+    CurrentRole = u"总经理"_s;
+    AddBill(u"销售开单"_s, u"客户A"_s, 1000.4);
+    AddBill(u"销售开单"_s, u"客户B"_s, 500);
+    const qint64 other = AddBill(u"销售开单"_s, u"客户B"_s, 200);
+    Sql(u"UPDATE Bill SET BillMan = '王强', BillCreateTime = '2024-03-20' WHERE BillIndex = ?"_s, {other});
+    FormMain->RunBillReport(EveryBill());
+    bool shown = false;
+    ui.ExpectModal<TFormAnalysis>(u"FormAnalysis"_s, [&](TFormAnalysis* f) {
+        shown = true;
+        EXPECT_EQ(f->windowTitle(), u"企业经营分析"_s);
+        EXPECT_EQ(f->PageControl1->currentIndex(), 0);
+        EXPECT_EQ(f->PageControl1->tabPosition(), QTabWidget::South);
+        EXPECT_EQ(f->DateTimePicker1->date(), QDate(2024, 3, 1));
+        EXPECT_EQ(f->DateTimePicker2->date(), QDate(2024, 3, 31));
+        QStringList values;
+        for (int label = 11; label <= 19; ++label)
+            values << f->Control<QLabel>(u"Label%1"_s.arg(label))->text();
+        // receivable, received, outstanding, payable, paid, unpaid, current and budgeted
+        // margin, cash gain: with sales only the margins are the received and the receivable.
+        EXPECT_EQ(values, QStringList({u"1700.4"_s, u"0"_s, u"1700.4"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,
+                                       u"1700.4"_s, u"0"_s}));
+        EXPECT_EQ(f->Control<QLabel>(u"Label8"_s)->text(), u"现有毛利：实收款 － 应付款"_s);
+
+        using P = std::vector<ChartPoint>;
+        // Amounts keep their cents, in the points, the bars and the values written by them.
+        EXPECT_EQ(f->Shown[0], (P{{u"李娜"_s, 150040, true}, {u"王强"_s, 20000, true}}));
+        EXPECT_EQ(f->Shown[3], (P{{u"2024-3"_s, 170040, true}}));
+        QStringList selected;
+        EXPECT_EQ(BarValues(f->Charts[0], &selected).values(), (QList<double>{1500.4, 200}));
+        EXPECT_EQ(ValuesBeyondTips(f->Charts[0]).keys(), (QStringList{u"1500.4"_s, u"200"_s}));
+        ASSERT_NE(qobject_cast<QAbstractBarSeries*>(f->Charts[0]->chart()->series().value(0)), nullptr);
+        EXPECT_EQ(f->Charts[0]->chart()->title(), u"员工业绩分析"_s);
+
+        f->ComboBox2->setCurrentText(u"订单数目"_s);
+        EXPECT_EQ(f->Shown[0], (P{{u"李娜"_s, 2}, {u"王强"_s, 1}}));
+        f->ComboBox5->setCurrentText(u"客户数目"_s);
+        EXPECT_EQ(f->Shown[2], (P{{u"客户A"_s, 1}, {u"客户B"_s, 1}}));
+        f->ComboBox7->setCurrentText(u"日统计"_s);
+        f->DateTimePicker1->setDate(QDate(2024, 3, 19));
+        f->DateTimePicker2->setDate(QDate(2024, 3, 21));
+        EXPECT_EQ(f->Shown[3],
+                  (P{{u"2024-3-19"_s, 0, true}, {u"2024-3-20"_s, 20000, true}, {u"2024-3-21"_s, 0, true}}));
+
+        f->ComboBox1->setCurrentText(u"饼形图显示"_s);
+        for (QChartView* chart : f->Charts) {
+            auto* pie = qobject_cast<QPieSeries*>(chart->chart()->series().value(0));
+            ASSERT_NE(pie, nullptr);
+        }
+        f->SpeedButton2->click();
+    });
+    Bills()->SpeedButton5->click();
+    EXPECT_TRUE(shown);
+    ui.VerifyAllUsed();
+}
+
 
 QPieSeries* Pie(QChartView* chart) {
     return qobject_cast<QPieSeries*>(chart->chart()->series().value(0));

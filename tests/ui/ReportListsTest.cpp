@@ -134,11 +134,21 @@ TEST_F(ReportListsTest, OneRowPerBillWithReceivedOwedAndFooters) {
     EXPECT_EQ(TextColour(g, 0, u"BillSum"_s), QColor(Qt::black));
     EXPECT_EQ(TextColour(g, 1, u"BillSum"_s), QColor(Qt::red));
     EXPECT_FALSE(TextColour(g, 1, u"BillOwe"_s).isValid());
+    // The amount's sum nets the purchases against the sales: the line under the grid says so.
+    EXPECT_FALSE(Bills()->FooterLine->isHidden());
+    EXPECT_EQ(Bills()->FooterLine->text(), u"单据金额合计 200 = 销售开单 1000 + 采购开单 -800"_s);
+
+    // Sales only: one sum, nothing to read apart.
+    FormMain->RunBillReport(BillsNumbered(u"XS1"_s));
+    EXPECT_EQ(g->FooterText(u"BillSum"_s), u"1000"_s);
+    EXPECT_TRUE(Bills()->FooterLine->isHidden());
 
     // A run that finds nothing leaves no stale count or sums.
+    FormMain->RunBillReport(EveryBill());
     FormMain->RunBillReport(BillsNumbered(u"无此单据"_s));
     EXPECT_EQ(g->RowCount(), 0);
     EXPECT_EQ(g->FooterText(u"BillCreateTime"_s), u""_s);
+    EXPECT_TRUE(Bills()->FooterLine->isHidden());
 }
 
 TEST_F(ReportListsTest, SalesmanSeesOnlyHisRowsAndTheFilterMayRepeat) {
