@@ -325,7 +325,8 @@ ListStatements BillListStatements(Database& db, const ListRequest& request, cons
     // Every bill request's statement starts with the bill rows' select; any other (a voucher
     // request handed to the bill list) is read as it stands, grouped, as the engine takes it.
     if (!kept.startsWith(select))
-        return AnyList(dialect, kept + FiltersFor(viewer).bill + BillRowGrouping(), orderBy, sums, BillKindSums());
+        return AnyList(dialect, kept + FiltersFor(viewer).bill + BillRowGrouping(), orderBy, sums,
+                       BillKindSums());
     // The searches' conditions are on the bill's own columns: the bills are chosen, counted
     // and ordered without the join. Each bill's received amount is the rounded sum of its own
     // vouchers (none: 0), the figure the grouped statement gives, read from the total the
@@ -338,9 +339,9 @@ ListStatements BillListStatements(Database& db, const ListRequest& request, cons
         where;
     const QString reversed = ReversedOrder(orderBy);
     // The footers add whole cents, one column each, rather than a figure worked out per row.
-    QString footers = u"Select Count(*) As RowTotal,%1 As SumBillSum,Sum(BillGetCents) / 100.0 "
-                      "As SumBillGet,%1 - Sum(BillGetCents) / 100.0 As SumBillOwe"_s.arg(
-                          ExactSum(dialect, u"BillSum"_s));
+    QString footers =
+        u"Select Count(*) As RowTotal,%1 As SumBillSum,Sum(BillGetCents) / 100.0 "
+        "As SumBillGet,%1 - Sum(BillGetCents) / 100.0 As SumBillOwe"_s.arg(ExactSum(dialect, u"BillSum"_s));
     for (const FooterSum& sum : BillKindSums())
         footers += u",Coalesce(%1, 0) As Sum%2"_s.arg(ExactSum(dialect, sum.amount), sum.name);
     footers += u" From Bill"_s + where;

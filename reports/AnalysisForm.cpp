@@ -300,8 +300,7 @@ void DrawPie(QChart* c, const std::vector<ChartPoint>& points) {
             QToolTip::showText(
                 QCursor::pos(),
                 PointText(drawn[size_t(i)]) +
-                    u"（%1%）"_s.arg(100.0 * std::abs(drawn[size_t(i)].Number()) / whole, 0, 'f',
-                                     1));
+                    u"（%1%）"_s.arg(100.0 * std::abs(drawn[size_t(i)].Number()) / whole, 0, 'f', 1));
         else
             QToolTip::hideText();
     });

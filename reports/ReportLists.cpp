@@ -257,7 +257,8 @@ void BillReportList::SetFooters() {
     const double purchases = BReportADOQuery.sums.value(u"Purchases"_s);
     if (purchases != 0) {
         FooterLine->setText(u"单据金额合计 %1 = 销售开单 %2 + 采购开单 %3"_s.arg(
-            FormatAmount(BReportADOQuery.sums.value(u"BillSum"_s)), FormatAmount(sales), FormatAmount(purchases)));
+            FormatAmount(BReportADOQuery.sums.value(u"BillSum"_s)), FormatAmount(sales),
+            FormatAmount(purchases)));
         FooterLine->show();
     }
 }

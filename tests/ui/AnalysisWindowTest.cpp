@@ -153,7 +153,6 @@ TEST_F(AnalysisWindowTest, FiguresWithOnlySalesAndChartsFollowTheBoxes) {
     ui.VerifyAllUsed();
 }
 
-
 QPieSeries* Pie(QChartView* chart) {
     return qobject_cast<QPieSeries*>(chart->chart()->series().value(0));
 }
