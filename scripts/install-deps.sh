@@ -12,7 +12,7 @@ packages=(
     xvfb xauth imagemagick poppler-utils sqlite3 desktop-file-utils python3-openpyxl
 )
 # The tests run the data layer on a throwaway PostgreSQL server too.
-if [ "${1:-}" = "--tests" ]; then packages+=(clang-format postgresql); fi
+if [ "${1:-}" = "--tests" ]; then packages+=(clang-format postgresql appstream); fi
 
 missing=()
 for p in "${packages[@]}"; do
