@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "data/RowCursor.h"
+
 #include "data/Dialect.h"
 #include "data/Errors.h"
 #include "data/Schema.h"
@@ -572,6 +574,21 @@ struct Running {
 bool Database::RunQuery(const QString& sql, const QVariantList& args, ResultSet* out, int* affected) {
     if (m_inStatement) return Fail(u"数据库正忙：另一条语句尚未结束"_s, DbError::Busy);
     const Running running(m_inStatement);
+    if (out && args.isEmpty() && !affected) {
+        // A read: its rows stepped through the dialect's cursor.
+        std::unique_ptr<RowCursor> cursor = m_dialect->OpenCursor(Connection());
+        NoteStatement();
+        if (!cursor->Start(sql)) return Fail(cursor->Error());
+        *out = ResultSet();
+        out->m_columns = cursor->Columns();
+        if (m_dialect->FoldsNames()) out->m_columns = ProgramSpelling(out->m_columns, sql);
+        QVector<QVariant> row;
+        while (cursor->Next(row))
+            out->m_rows.push_back(row);
+        if (cursor->Error().isValid()) return Fail(cursor->Error());
+        out->m_pos = 0;
+        return true;
+    }
     QSqlQuery q(Connection());
     q.setForwardOnly(true);
     // A statement without values runs as it is: a server prepares only queries and changes of
@@ -620,21 +637,17 @@ bool Database::SelectEach(const QString& jetSql,
         if (!IsOpen()) return Fail(u"数据库没有打开"_s, DbError::NotOpen);
         bool delivered = false;
         {
-            QSqlQuery q(Connection());
-            q.setForwardOnly(true);
+            std::unique_ptr<RowCursor> cursor = m_dialect->OpenCursor(Connection());
             NoteStatement();
-            if (q.exec(sql)) {
-                const int cols = q.record().count();
-                QVector<QVariant> row(cols);
-                while (q.next()) {
-                    for (int i = 0; i < cols; ++i)
-                        row[i] = q.value(i);
+            if (cursor->Start(sql)) {
+                QVector<QVariant> row;
+                while (cursor->Next(row)) {
                     delivered = true;
                     if (!each(row)) return true;
                 }
-                if (!q.lastError().isValid()) return true;
+                if (!cursor->Error().isValid()) return true;
             }
-            Fail(q.lastError());
+            Fail(cursor->Error());
         }
         // A read that met a server gone runs once more on a new connection, as Select does,
         // unless rows were handed on already: those would come twice.

@@ -1,6 +1,10 @@
 #include "data/Dialect.h"
 
+#include "data/RowCursor.h"
+
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -85,5 +89,43 @@ Dialect::PageCheck Dialect::CheckPages(Database&, bool) const {
 }
 
 void Dialect::WatchLongStatements(Database&, const std::function<void()>*) const {}
+
+namespace {
+
+// Rows through the driver's forward-only query.
+class DriverCursor final : public RowCursor {
+public:
+    explicit DriverCursor(const QSqlDatabase& connection) : m_query(connection) {
+        m_query.setForwardOnly(true);
+    }
+    bool Start(const QString& sql) override {
+        if (!m_query.exec(sql)) return false;
+        const QSqlRecord record = m_query.record();
+        for (int i = 0; i < record.count(); ++i)
+            m_columns << record.fieldName(i);
+        return true;
+    }
+    const QStringList& Columns() const override { return m_columns; }
+    bool Next(QVector<QVariant>& row) override {
+        if (!m_query.next()) return false;
+        const int columns = int(m_columns.size());
+        // A row handed on is shared: a new one is made rather than the old one copied.
+        if (row.size() != columns || !row.isDetached()) row = QVector<QVariant>(columns);
+        for (int i = 0; i < columns; ++i)
+            row[i] = m_query.value(i);
+        return true;
+    }
+    QSqlError Error() const override { return m_query.lastError(); }
+
+private:
+    QSqlQuery m_query;
+    QStringList m_columns;
+};
+
+} // namespace
+
+std::unique_ptr<RowCursor> Dialect::OpenCursor(const QSqlDatabase& connection) const {
+    return std::make_unique<DriverCursor>(connection);
+}
 
 } // namespace tev

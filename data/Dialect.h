@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QSqlDatabase;
 class QSqlError;
@@ -23,6 +24,7 @@ class QSqlError;
 namespace tev {
 
 class Database;
+class RowCursor;
 struct CopyFailure;
 
 class Dialect {
@@ -209,6 +211,9 @@ public:
     // milliseconds), so that a progress window can be repainted; none clears it. Where the engine
     // cannot call back during a statement, nothing is called.
     virtual void WatchLongStatements(Database& db, const std::function<void()>* tick) const;
+    // A cursor for read statements on the connection (data/RowCursor.h). The driver's own query
+    // unless the engine can be stepped more directly with the same values.
+    virtual std::unique_ptr<RowCursor> OpenCursor(const QSqlDatabase& connection) const;
 };
 
 // The engine the program runs on: one file.

@@ -1,6 +1,7 @@
 #include "data/RowSource.h"
 
 #include "data/Dialect.h"
+#include "data/RowCursor.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -29,12 +30,11 @@ QVariant RowSource::Value(int row, const QString& column) {
 // One statement over the rest of the list, read forward only: each block read in order takes
 // the next rows from it. It is closed at the end of the list or when the reading jumps.
 struct PagedRows::Cursor {
-    QSqlQuery query;
-    int at = 0;             // the row the next call of next() gives
+    std::unique_ptr<RowCursor> rows;
+    int at = 0;             // the row the next call of Next() gives
     quint64 connection = 0; // the connection it reads from
-    explicit Cursor(const Database& db) : query(db.Connection()), connection(db.ConnectionNumber()) {
-        query.setForwardOnly(true);
-    }
+    explicit Cursor(const Database& db)
+        : rows(db.SqlDialect().OpenCursor(db.Connection())), connection(db.ConnectionNumber()) {}
 };
 
 std::shared_ptr<PagedRows> PagedRows::Open(Database& db, const QString& countStatement, PageStatement page,
@@ -81,25 +81,23 @@ bool PagedRows::ReadBlock(int first, Block& block) {
         auto cursor = std::make_unique<Cursor>(m_db);
         ++m_statements;
         Database::NoteStatement();
-        if (cursor->query.exec(m_db.SqlDialect().Translate(m_page(first, m_count - first)))) {
+        if (cursor->rows->Start(m_db.SqlDialect().Translate(m_page(first, m_count - first)))) {
             cursor->at = first;
             m_cursor = std::move(cursor);
         } else {
-            m_db.NoteFailure(cursor->query.lastError());
+            m_db.NoteFailure(cursor->rows->Error());
             if (m_db.LastErrorKind() != DbError::ServerAway) return false;
         }
     }
     m_lastRead = first;
     if (m_cursor) {
-        const int cols = m_cursor->query.record().count();
-        while (int(block.rows.size()) < m_blockRows && m_cursor->query.next()) {
-            QVector<QVariant> row(cols);
-            for (int i = 0; i < cols; ++i)
-                row[i] = m_cursor->query.value(i);
-            block.rows.push_back(std::move(row));
+        block.rows.reserve(size_t(m_blockRows));
+        QVector<QVariant> row;
+        while (int(block.rows.size()) < m_blockRows && m_cursor->rows->Next(row)) {
+            block.rows.push_back(row);
             ++m_cursor->at;
         }
-        const QSqlError error = m_cursor->query.lastError();
+        const QSqlError error = m_cursor->rows->Error();
         const bool failed = error.isValid();
         if (failed || m_cursor->at >= m_count || int(block.rows.size()) < m_blockRows) m_cursor.reset();
         if (!failed) return true;

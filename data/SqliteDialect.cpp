@@ -3,6 +3,7 @@
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/ProgramSql.h"
+#include "data/RowCursor.h"
 #include "rules/PublicFunction.h"
 
 #include <QCollator>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 
 #include <sqlite3.h>
 
@@ -138,6 +140,94 @@ bool CopyFailed(CopyFailure* failure, int code, DbError kind) {
     if (failure) *failure = {code, kind, ReasonText(kind)};
     return false;
 }
+
+// Rows stepped with the engine's own interface, each value made as the driver makes it
+// (whole numbers as 64-bit integers, fractions as doubles, blobs as bytes, an empty value as a
+// null string, texts as strings) without the driver's per-row cache. Used for reads only.
+class SteppedRows final : public RowCursor {
+public:
+    explicit SteppedRows(sqlite3* handle) : m_handle(handle) {}
+    ~SteppedRows() override { sqlite3_finalize(m_statement); }
+    bool Start(const QString& sql) override {
+        if (!m_handle) {
+            m_error = QSqlError(u"Unable to fetch row"_s, u"No query"_s, QSqlError::ConnectionError);
+            return false;
+        }
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, &tail);
+        if (rc != SQLITE_OK) return Failed(u"Unable to execute statement"_s, rc);
+        // One statement at a time, as the driver takes them.
+        if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+            m_error = QSqlError(u"Unable to execute multiple statements at a time"_s, {},
+                                QSqlError::StatementError, QString::number(SQLITE_MISUSE));
+            return false;
+        }
+        const int columns = sqlite3_column_count(m_statement);
+        for (int i = 0; i < columns; ++i) {
+            // As the driver names them: no quotes, no table in front.
+            QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i)).remove(u'"');
+            const qsizetype dot = name.lastIndexOf(u'.');
+            m_columns << (dot < 0 ? name : name.mid(dot + 1));
+        }
+        return true;
+    }
+    const QStringList& Columns() const override { return m_columns; }
+    bool Next(QVector<QVariant>& row) override {
+        if (!m_statement || m_done) return false;
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_DONE) {
+            m_done = true;
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            m_done = true;
+            Failed(u"Unable to fetch row"_s, rc);
+            return false;
+        }
+        const int columns = int(m_columns.size());
+        // A row handed on is shared: a new one is made rather than the old one copied.
+        if (row.size() != columns || !row.isDetached()) row = QVector<QVariant>(columns);
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(m_statement, i)) {
+            case SQLITE_INTEGER:
+                row[i] = QVariant(qint64(sqlite3_column_int64(m_statement, i)));
+                break;
+            case SQLITE_FLOAT:
+                row[i] = QVariant(sqlite3_column_double(m_statement, i));
+                break;
+            case SQLITE_NULL:
+                row[i] = QVariant(QMetaType::fromType<QString>());
+                break;
+            case SQLITE_BLOB:
+                row[i] = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, i)),
+                                             sqlite3_column_bytes(m_statement, i)));
+                break;
+            default: {
+                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+                row[i] = QVariant(QString::fromUtf8(chars, sqlite3_column_bytes(m_statement, i)));
+                break;
+            }
+            }
+        }
+        return true;
+    }
+    QSqlError Error() const override { return m_error; }
+
+private:
+    bool Failed(const QString& what, int rc) {
+        // As the driver reports it: the engine's message and its result code.
+        m_error = QSqlError(what, QString::fromUtf8(sqlite3_errmsg(m_handle)), QSqlError::StatementError,
+                            QString::number(rc));
+        return false;
+    }
+
+    sqlite3* m_handle;
+    sqlite3_stmt* m_statement = nullptr;
+    QStringList m_columns;
+    bool m_done = false;
+    QSqlError m_error;
+};
 
 class Sqlite final : public Dialect {
 public:
@@ -314,6 +404,9 @@ public:
             return CopyFailed(failure, rc, KindOfCode(rc));
         }
         return true;
+    }
+    std::unique_ptr<RowCursor> OpenCursor(const QSqlDatabase& connection) const override {
+        return std::make_unique<SteppedRows>(NativeHandle(connection));
     }
     void WatchLongStatements(Database& db, const std::function<void()>* tick) const override {
         sqlite3* handle = HandleOf(db);

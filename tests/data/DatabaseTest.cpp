@@ -10,6 +10,9 @@
 
 #include <QFile>
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -347,6 +350,46 @@ TEST_F(DatabaseTest, RowsHandedOnOneAtATimeInTheStatementsOrder) {
         db.SelectEach(u"Select * From NoSuchTable"_s, [&](const QVector<QVariant>&) { return ++rows > 0; }));
     EXPECT_EQ(rows, 0);
     EXPECT_TRUE(db.LastError().contains(u"NoSuchTable"_s)) << db.LastError().toStdString();
+}
+
+// The rows a read gives are the driver's own, value for value and type for type: whole numbers,
+// fractions, texts with quotes and Chinese, empty values, bytes, expressions and names with a
+// table in front; a statement of two is refused as the driver refuses it.
+TEST_F(DatabaseTest, ReadsGiveTheDriversOwnValues) {
+    Fixture();
+    const QStringList statements = {
+        u"SELECT * FROM Customer ORDER BY CustomerIndex"_s,
+        u"SELECT * FROM Bill ORDER BY BillIndex"_s,
+        u"SELECT Bill.BillIndex, \"Bill\".BillSum, BillSum / 3, Count(*) AS N, Sum(BillSum), NULL AS Empty, "
+        "'它''s' AS Quoted, 1 = 1 AS Truth, X'00FF10' AS Bytes FROM Bill GROUP BY BillIndex ORDER BY BillIndex"_s,
+        u"SELECT MoneySum, MoneyCreateTime FROM MoneyTable WHERE MoneyIndex < 0"_s,
+    };
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        QSqlQuery driver(db.Connection());
+        driver.setForwardOnly(true);
+        ASSERT_TRUE(driver.exec(sql)) << driver.lastError().text().toStdString();
+        ResultSet rs;
+        ASSERT_TRUE(db.Query(sql, {}, &rs)) << db.LastError().toStdString();
+        QStringList names;
+        for (int i = 0; i < driver.record().count(); ++i)
+            names << driver.record().fieldName(i);
+        EXPECT_EQ(rs.Columns(), names);
+        int row = 0;
+        while (driver.next()) {
+            ASSERT_LT(row, rs.RecordCount());
+            for (int c = 0; c < names.size(); ++c) {
+                const QVariant want = driver.value(c), got = rs.At(row, c);
+                EXPECT_EQ(got.metaType(), want.metaType()) << names[c].toStdString();
+                EXPECT_EQ(got.isNull(), want.isNull()) << names[c].toStdString();
+                EXPECT_EQ(got, want) << names[c].toStdString() << " row " << row;
+            }
+            ++row;
+        }
+        EXPECT_EQ(rs.RecordCount(), row);
+    }
+    ResultSet rs;
+    EXPECT_FALSE(db.Query(u"SELECT 1; SELECT 2"_s, {}, &rs));
 }
 
 TEST_F(DatabaseTest, EmptyTextBoxesAreStoredAsEmptyText) {

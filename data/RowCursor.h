@@ -1,0 +1,28 @@
+#pragma once
+// The rows of a read statement stepped one at a time on a connection, each row's values as the
+// engine's driver gives them (whole numbers as 64-bit integers, fractions as doubles, texts as
+// strings, an empty value as a null string). Inside the data layer only: the connection's
+// dialect opens one (Dialect::OpenCursor), Database and the paged rows read through it.
+
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace tev {
+
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    // Starts the statement; false, with Error(), when it could not start.
+    virtual bool Start(const QString& sql) = 0;
+    // The names of the result's columns (known once started).
+    virtual const QStringList& Columns() const = 0;
+    // The next row into row, resized to the columns; false at the end of the rows, or when the
+    // engine failed (Error() is then valid).
+    virtual bool Next(QVector<QVariant>& row) = 0;
+    virtual QSqlError Error() const = 0;
+};
+
+} // namespace tev
