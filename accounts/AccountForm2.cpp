@@ -3,6 +3,7 @@
 #include "domain/Accounts.h"
 #include "rules/AmountMessage.h"
 #include "rules/PublicFunction.h"
+#include "ui/EditorKeys.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
@@ -47,6 +48,7 @@ TFormAccount2::TFormAccount2(QWidget* parent) : TForm(parent) {
 
     // Between the amount and the buttons: told when another PC changes the account meanwhile.
     ChangedElsewhereLine()->setGeometry(100, 77, 190, 18);
+    InstallEnterKeys(this, SpeedButton1);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormAccount2::ActionYesExecute);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm::Cancel);
@@ -87,8 +89,7 @@ bool TFormAccount2::HasChanges() const {
 }
 
 bool TFormAccount2::MayAbandon() {
-    return !HasChanges() ||
-           TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
+    return !HasChanges() || AskAbandonChanges(this);
 }
 
 void TFormAccount2::ActionYesExecute() {

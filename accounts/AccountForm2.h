@@ -34,7 +34,7 @@ public:
 
 protected:
     void FormShow() override;
-    // Changes ask "放弃所做的修改吗？" before they are dropped.
+    // Changes ask "是否放弃所做的修改？" before they are dropped.
     bool MayAbandon() override;
 
 private:

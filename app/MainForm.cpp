@@ -6,6 +6,10 @@
 #include "app/DataLocation.h"
 #include "app/Forms.h"
 #include "app/ShareDM.h"
+#include "bills/BillForm.h"
+#include "cards/BillCards.h"
+#include "cards/CustomerCards.h"
+#include "cards/VoucherCards.h"
 #include "customers/CustomerForm3.h"
 #include "data/Backup.h"
 #include "data/Database.h"
@@ -26,9 +30,12 @@
 #include "rules/IniFile.h"
 #include "ui/Form.h"
 #include "ui/Globals.h"
+#include "ui/Keys.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
+#include "vouchers/BillForm2.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -82,6 +89,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 
     BuildSideBar();
     BuildPages();
+    BuildKeys();
 
     m_elsewhere = new QTimer(this);
     m_elsewhere->setSingleShot(true);
@@ -178,10 +186,10 @@ void TFormMain::BuildSideBar() {
     buttons->setSpacing(4);
     BitBtn1 = new QPushButton(u"◀ 前一天"_s, Panel1);
     BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setToolTip(u"前一天"_s);
+    BitBtn1->setToolTip(WithKey(u"前一天"_s, KeyOf(MainKey::DayBack)));
     BitBtn2 = new QPushButton(u"后一天 ▶"_s, Panel1);
     BitBtn2->setObjectName(u"BitBtn2"_s);
-    BitBtn2->setToolTip(u"后一天"_s);
+    BitBtn2->setToolTip(WithKey(u"后一天"_s, KeyOf(MainKey::DayForward)));
     for (QPushButton* b : {BitBtn1, BitBtn2})
         b->setFixedHeight(26);
     BitBtn1->setText(u"◀"_s);
@@ -238,6 +246,8 @@ void TFormMain::BuildPages() {
         if (m_staleCards.remove(page)) {
             if (View* cards = CardsOf(page)) cards->Refresh();
         }
+        // A card page takes the keys at once: the arrows, Enter and the page keys.
+        if (CardsOf(page)) Page(page)->setFocus(Qt::OtherFocusReason);
         if (page == BillReportPage && BillReport) BillReport->EnsureFresh();
         if (page == MoneyReportPage && MoneyReport) MoneyReport->EnsureFresh();
     });
@@ -258,7 +268,8 @@ void TFormMain::BuildPages() {
     for (const auto& [slot, names] : pages) {
         auto* page = new QWidget;
         page->setObjectName(names.first);
-        PageControl1->addTab(page, names.second);
+        const int index = PageControl1->addTab(page, names.second);
+        PageControl1->setTabToolTip(index, WithKey(names.second, PageKey(index)));
         *slot = page;
     }
 
@@ -305,6 +316,77 @@ void TFormMain::BuildPages() {
     DesignButton->setObjectName(u"DesignButton"_s);
     DesignButton->setGeometry(86, 25, 110, 26);
     connect(DesignButton, &QPushButton::clicked, this, &TFormMain::ActionDesignExecute);
+}
+
+void TFormMain::BuildKeys() {
+    const auto bind = [this](const QString& name, const QKeySequence& key, const std::function<void()>& run) {
+        auto* action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, run);
+    };
+    const auto customers = [this] { return dynamic_cast<CustomerCardPage*>(CustomerCards); };
+    bind(u"KeyNewCustomer"_s, KeyOf(MainKey::NewCustomer), [this, customers] {
+        if (CustomerCardPage* page = customers(); page && Pressable(CustomerPage, page->NewCustomer))
+            page->NewCustomerClick();
+    });
+    bind(u"KeyCustomerSearch"_s, KeyOf(MainKey::CustomerSearch), [this, customers] {
+        if (CustomerCardPage* page = customers(); page && Pressable(CustomerPage, page->CustomerSearch)) {
+            ShowPage(CustomerPage);
+            page->ActionCustomerSearchExecute();
+        }
+    });
+    const auto newBill = [this](BillKind kind) {
+        const auto* page = dynamic_cast<BillCardPage*>(BillCards);
+        if (!page || !Pressable(BillPage, page->NewBill)) return;
+        if (kind == BillKind::Sales)
+            FormBill->ActionSellExecute();
+        else
+            FormBill->ActionBuyExecute();
+    };
+    bind(u"KeyNewSalesBill"_s, KeyOf(MainKey::NewSalesBill), [newBill] { newBill(BillKind::Sales); });
+    bind(u"KeyNewPurchaseBill"_s, KeyOf(MainKey::NewPurchaseBill),
+         [newBill] { newBill(BillKind::Purchase); });
+    const auto newVoucher = [this](VoucherKind kind) {
+        const auto* page = dynamic_cast<VoucherCardPage*>(VoucherCards);
+        if (!page || !Pressable(VoucherPage, page->NewMoney)) return;
+        if (kind == VoucherKind::Income)
+            FormBill2->ActionGetExecute();
+        else
+            FormBill2->ActionPayExecute();
+    };
+    bind(u"KeyNewIncome"_s, KeyOf(MainKey::NewIncome), [newVoucher] { newVoucher(VoucherKind::Income); });
+    bind(u"KeyNewExpense"_s, KeyOf(MainKey::NewExpense), [newVoucher] { newVoucher(VoucherKind::Expense); });
+    bind(u"KeyPrint"_s, KeyOf(MainKey::Print), [this] {
+        const int page = PageControl1->currentIndex();
+        const View* view = ViewOf(page);
+        if (QAbstractButton* print = view ? view->PrintButton() : nullptr; Pressable(page, print))
+            print->click();
+    });
+    bind(u"KeyDayBack"_s, KeyOf(MainKey::DayBack), [this] { BitBtn1Click(); });
+    bind(u"KeyDayForward"_s, KeyOf(MainKey::DayForward), [this] { BitBtn2Click(); });
+    for (int page = 0; page < PageCount; ++page)
+        bind(u"KeyPage%1"_s.arg(page + 1), PageKey(page), [this, page] {
+            if (!PageShown(page)) return;
+            PageControl1->setCurrentIndex(page);
+            Page(page)->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+bool TFormMain::PageShown(int page) const {
+    return PageControl1->isVisibleTo(this) && PageControl1->isTabVisible(page);
+}
+
+bool TFormMain::Pressable(int page, const QAbstractButton* button) const {
+    return button && PageShown(page) && button->isEnabled() && button->isVisibleTo(Page(page));
+}
+
+View* TFormMain::ViewOf(int page) const {
+    if (page == BillReportPage) return BillReport;
+    if (page == MoneyReportPage) return MoneyReport;
+    return CardsOf(page);
 }
 
 QWidget* TFormMain::Page(int index) const {

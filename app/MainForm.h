@@ -17,6 +17,7 @@
 #include <QSet>
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QDateEdit;
 class QPushButton;
@@ -173,6 +174,15 @@ private:
     void ShowAllowedPagesOnly();
     void BuildSideBar();
     void BuildPages();
+    // The keys of ui/Keys.h: new documents and customers, the search, printing, the working
+    // date and the pages. Each does what its button does, and only where the role shows it.
+    void BuildKeys();
+    // Whether the signed-in role shows page (its tab is there).
+    bool PageShown(int page) const;
+    // A button of a page the role shows that can be pressed now.
+    bool Pressable(int page, const QAbstractButton* button) const;
+    // What a page shows: its cards or its report list.
+    View* ViewOf(int page) const;
     void RestoreSortCombos();
     void SetLoginFace(const QString& caption, const QString& picture);
     QComboBox* MakeCombo(QWidget* page, const QString& name, const QStringList& items, int x, int width);

@@ -6,6 +6,7 @@
 #include "rules/PublicFunction.h"
 #include "ui/Combo.h"
 #include "ui/DataGrid.h"
+#include "ui/EditorKeys.h"
 #include "ui/EditorPictures.h"
 #include "ui/EditorWidgets.h"
 #include "ui/Forms.h"
@@ -69,6 +70,7 @@ TFormBuySell::TFormBuySell(QWidget* parent) : TForm(parent) {
                         Button3,         BitBtn1, BitBtn3,           BitBtn2, Edit4};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    InstallEnterKeys(this, BitBtn1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormBuySell::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormBuySell::BitBtn2Click);
@@ -420,7 +422,7 @@ bool TFormBuySell::MayAbandon() {
                 u"取消确认"_s, DefaultAnswer::No);
     }
     if (!HasChanges()) return true;
-    return TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
+    return AskAbandonChanges(this);
 }
 
 void TFormBuySell::BitBtn3Click() {

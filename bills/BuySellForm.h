@@ -96,7 +96,7 @@ public:
 protected:
     void FormShow() override;
     // A new bill stored ahead with vouchers says how many go with it; other changes ask
-    // "放弃所做的修改吗？".
+    // "是否放弃所做的修改？".
     bool MayAbandon() override;
 
 private:

@@ -6,6 +6,7 @@
 #include "rules/PublicFunction.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
+#include "ui/Keys.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
 
@@ -41,8 +42,13 @@ AccountCardPage::AccountCardPage(QWidget* sheet) : CardPage(sheet, Kind()) {
     MoneyMonth = new QPushButton(u"帐户报表"_s, Sheet);
     MoneyMonth->setObjectName(u"MoneyMonth"_s);
     MoneyMonth->setGeometry(NewAccount->x() + 102, 477, 96, 26);
-    MoneyMonth->setToolTip(u"打印各帐户本月的期初余额、收入、支出和期末余额"_s);
+    MoneyMonth->setToolTip(
+        WithKey(u"打印各帐户本月的期初余额、收入、支出和期末余额"_s, KeyOf(MainKey::Print)));
     connect(MoneyMonth, &QPushButton::clicked, this, &AccountCardPage::ActionAccountReportExecute);
+}
+
+QAbstractButton* AccountCardPage::PrintButton() const {
+    return MoneyMonth;
 }
 
 void AccountCardPage::ActionAccountReportExecute() {
@@ -76,9 +82,9 @@ bool AccountCardPage::FillTile(CardTile& tile, const ResultSet& row) {
     const double balance = ShownAmount(m_figures.balance.value(index));
     const double month = ShownAmount(m_figures.month.value(index));
     const QString name = row.AsString(u"AccountName"_s);
-    tile.Values[0]->setText(name);
-    tile.Values[1]->setText(FormatAmount(balance) + u" 元"_s);
-    tile.Values[2]->setText(FormatAmount(month) + u" 元"_s);
+    tile.SetValue(0, name);
+    tile.SetValue(1, FormatAmount(balance) + u" 元"_s);
+    tile.SetValue(2, FormatAmount(month) + u" 元"_s);
     SetTileIcon(tile, balance);
     tile.SetTextColour(balance >= 0 ? TileBlue : TileRed);
     tile.setToolTip(name);

@@ -18,6 +18,7 @@ public:
 
     QPushButton* NewAccount;
     QPushButton* MoneyMonth; // 帐户报表
+    QAbstractButton* PrintButton() const override;
 
     void NewAccountClick();
     // "帐户报表": the monthly account report of the accounts the user may see.

@@ -6,6 +6,7 @@
 #include "rules/PublicFunction.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
+#include "ui/Keys.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
 
@@ -41,6 +42,9 @@ CardKind BillCardPage::Kind() {
 
 BillCardPage::BillCardPage(QWidget* sheet, SortBoxes boxes) : CardPage(sheet, Kind()), m_boxes(boxes) {
     NewBill = NewRecord;
+    NewBill->setToolTip(
+        u"新增业务单据：%1，%2"_s.arg(WithKey(u"销售开单"_s, KeyOf(MainKey::NewSalesBill)),
+                                      WithKey(u"采购开单"_s, KeyOf(MainKey::NewPurchaseBill))));
     NewBill->setGeometry(NewBill->x(), NewBill->y(), 110, NewBill->height());
 
     // The second row of the bottom bar: the date range, then the order under the paging buttons.
@@ -81,12 +85,12 @@ bool BillCardPage::FillTile(CardTile& tile, const ResultSet& row) {
     const double paid = BillReceived(row);
     const QString name = row.AsString(u"BillUser"_s);
     const double sum = row.AsFloat(u"BillSum"_s);
-    tile.Values[0]->setText(GbkLeft(name, 18));
+    tile.SetValue(0, name);
     SetTileIcon(tile, sum);
     tile.SetTextColour(sum >= 0 ? TileBlue : TileRed);
-    tile.Values[1]->setText(FormatAmount(std::fabs(sum)) + u" 元"_s);
+    tile.SetValue(1, FormatAmount(std::fabs(sum)) + u" 元"_s);
     tile.Under->setText(row.AsString(u"BillKind"_s).remove(u'开'));
-    tile.Values[2]->setText(FormatAmount(std::fabs(paid)) + u" 元"_s);
+    tile.SetValue(2, FormatAmount(std::fabs(paid)) + u" 元"_s);
     tile.setToolTip(name);
     return true;
 }

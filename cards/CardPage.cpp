@@ -5,10 +5,14 @@
 #include "ui/Messages.h"
 
 #include <QEvent>
+#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +99,13 @@ void CardTile::SetPicture(const QString& file, const QPixmap& pixmap) {
     Image->setPixmap(pixmap);
 }
 
+void CardTile::SetValue(int row, const QString& text) {
+    QLabel* label = Values[row];
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
 void CardTile::SetTextColour(const QColor& colour) {
     m_textColour = colour;
     QList<QLabel*> labels(Values.begin(), Values.end());
@@ -129,8 +140,10 @@ CardPage::CardPage(QWidget* sheet, CardKind kind) : QObject(sheet), Kind(std::mo
         for (QWidget* child : tile->findChildren<QWidget*>())
             Watch(child, n);
     }
-    // The bare page clears the highlight as the mouse moves over it.
+    // The bare page clears the highlight as the mouse moves over it; with the focus it takes
+    // the keys that move the highlight, open a tile and turn the page.
     sheet->setMouseTracking(true);
+    sheet->setFocusPolicy(Qt::StrongFocus);
     sheet->installEventFilter(this);
 
     EmptyImage = new QLabel(sheet);
@@ -145,10 +158,23 @@ CardPage::CardPage(QWidget* sheet, CardKind kind) : QObject(sheet), Kind(std::mo
     // row, the new-record button on the second, where a kind adds its own buttons and boxes.
     const int right = kTileLeft + 2 * kColumnStep + kTileWidth;
     const int priorX = right - 2 * 90 - 6;
+    // "第 [ ] 页" just before the paging buttons, the status line before that.
+    const int boxLeft = priorX - 78;
     Status = new QLabel(sheet);
     Status->setObjectName(Kind.status);
-    Status->setGeometry(kTileLeft, 441, priorX - 10 - kTileLeft, 24);
+    Status->setGeometry(kTileLeft, 441, boxLeft - 10 - kTileLeft, 24);
     Status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* before = new QLabel(u"第"_s, sheet);
+    before->setGeometry(boxLeft, 441, 14, 24);
+    PageBox = new QLineEdit(sheet);
+    PageBox->setObjectName(QString(Kind.prior).replace(u"Prior"_s, u"PageBox"_s));
+    PageBox->setGeometry(boxLeft + 16, 441, 40, 24);
+    PageBox->setAlignment(Qt::AlignCenter);
+    PageBox->setMaxLength(6);
+    PageBox->setValidator(new QIntValidator(1, 999999, PageBox));
+    PageBox->setToolTip(u"输入页码后按回车转到该页（在页面上直接输入数字也可）"_s);
+    auto* after = new QLabel(u"页"_s, sheet);
+    after->setGeometry(boxLeft + 58, 441, 14, 24);
 
     Prior = new QPushButton(u"上一页"_s, sheet);
     Prior->setObjectName(Kind.prior);
@@ -165,6 +191,8 @@ CardPage::CardPage(QWidget* sheet, CardKind kind) : QObject(sheet), Kind(std::mo
 
     connect(Prior, &QPushButton::clicked, this, &CardPage::PriorClick);
     connect(Next, &QPushButton::clicked, this, &CardPage::NextClick);
+    // Its Enter is taken before the box sees it: the key must not go on to the page as well.
+    PageBox->installEventFilter(this);
     connect(NewRecord, &QPushButton::clicked, this, [this] { NewRecordClick(); });
 }
 
@@ -176,8 +204,21 @@ void CardPage::Watch(QWidget* widget, int n) {
 
 bool CardPage::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == PageBox) {
+        if (type != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        const QString typed = PageBox->text();
+        PageBox->clear();
+        Sheet->setFocus(Qt::OtherFocusReason);
+        if (!typed.isEmpty()) GoToPage(typed.toInt());
+        return true;
+    }
     if (watched == Sheet) {
         if (type == QEvent::MouseMove) ClearHighlight();
+        // Only the page's own keys: one a button or box on it did not want is not the page's.
+        if (type == QEvent::KeyPress && Sheet->window()->focusWidget() == Sheet)
+            return PageKey(*static_cast<QKeyEvent*>(event));
         return false;
     }
     const QVariant tile = watched->property(kTileProperty);
@@ -200,11 +241,13 @@ bool CardPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CardPage::HighlightTile(int n) {
+    m_highlighted = n;
     for (CardTile* tile : m_tiles)
         tile->SetBackground(tile->Number == n ? TileHighlightColour : TileNormalColour);
 }
 
 void CardPage::ClearHighlight() {
+    m_highlighted = 0;
     for (CardTile* tile : m_tiles)
         tile->SetBackground(TileNormalColour);
 }
@@ -212,6 +255,61 @@ void CardPage::ClearHighlight() {
 void CardPage::TileClick(int n) {
     if (n < 1 || n > kTilesPerPage) return;
     OpenTile(n, Tile(n)->Tag);
+}
+
+bool CardPage::PageKey(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (const int n = TileAfterArrow(key.key())) HighlightTile(n);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_highlighted > 0 && !Tile(m_highlighted)->isHidden()) TileClick(m_highlighted);
+        return true;
+    case Qt::Key_PageUp:
+        if (Prior->isEnabled()) PriorClick();
+        return true;
+    case Qt::Key_PageDown:
+        if (Next->isEnabled()) NextClick();
+        return true;
+    default:
+        break;
+    }
+    // A page number typed on the page goes into its box, where Enter takes it.
+    if (key.text().size() == 1 && key.text().front().isDigit()) {
+        PageBox->setFocus(Qt::OtherFocusReason);
+        PageBox->insert(key.text());
+        return true;
+    }
+    return false;
+}
+
+int CardPage::TileAfterArrow(int key) const {
+    int shown = 0;
+    while (shown < kTilesPerPage && !m_tiles[shown]->isHidden())
+        ++shown;
+    if (shown == 0) return 0;
+    const int n = m_highlighted;
+    if (n < 1 || n > shown) return 1;
+    // Left and right in reading order; up and down by a row of three.
+    const int to = key == Qt::Key_Left    ? n - 1
+                   : key == Qt::Key_Right ? n + 1
+                   : key == Qt::Key_Up    ? n - 3
+                                          : n + 3;
+    return to >= 1 && to <= shown ? to : n;
+}
+
+void CardPage::GoToPage(int number) {
+    PageNumber = std::clamp(number, 1, m_pages) - 1;
+    Refresh();
+}
+
+int CardPage::PageBoxLeft() const {
+    return PageBox->x() - 16;
 }
 
 void CardPage::PriorClick() {
@@ -264,12 +362,14 @@ void CardPage::Refresh() {
     int count = 0;
     if (!CountRecords(count)) return;
     const int pages = CardPageCount(count);
+    m_pages = pages;
     const QString status = StatusText(count, PageNumber, pages);
 
     if (count == 0) {
         EmptyImage->show();
         for (CardTile* tile : m_tiles)
             tile->hide();
+        ClearHighlight();
         Status->setText(status);
         return;
     }
@@ -292,6 +392,16 @@ void CardPage::Refresh() {
         if (!FillTile(*tile, rows)) return;
         tile->Tag = rows.AsInteger(Kind.keyColumn);
         rows.Next();
+    }
+    // The highlight stays on its place, or on the last tile of a shorter page.
+    if (m_highlighted > 0) {
+        int last = kTilesPerPage;
+        while (last > 0 && Tile(last)->isHidden())
+            --last;
+        if (last == 0)
+            ClearHighlight();
+        else
+            HighlightTile(std::min(m_highlighted, last));
     }
     Status->setText(status);
 }

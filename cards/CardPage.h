@@ -19,7 +19,9 @@
 #include <array>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace tev {
@@ -85,6 +87,9 @@ public:
     // The file the picture was loaded from.
     QString PictureFile() const { return m_pictureFile; }
     void SetPicture(const QString& file, const QPixmap& pixmap);
+    // Value label row (0 to 2) shows text, cut with "…" where it does not fit the label's width;
+    // the whole text is then its tooltip (a text that fits has none).
+    void SetValue(int row, const QString& text);
     // Colour of the value labels and of the label under the picture.
     void SetTextColour(const QColor& colour);
     QColor TextColour() const { return m_textColour; }
@@ -110,6 +115,12 @@ private:
 // The page number is never clamped: past the last page no tile shows and only the back
 // button is enabled.
 //
+// The page works from the keyboard too, once it has the focus: the arrow keys move the
+// highlight (the hover's colour) from tile to tile, Enter opens the highlighted tile as a click
+// does, Page Up and Page Down turn the page as the paging buttons do (only when enabled), and a
+// page number typed into "第 [ ] 页" beside them (or typed on the page, which puts it there)
+// goes to that page with Enter, the last one for a number beyond it.
+//
 // A kind plugs in by deriving, passing its CardKind and the page (TabSheet) to this
 // constructor, and overriding CountRecords, OpenPageRows, FillTile and OpenTile; it may
 // override StatusText (accounts show a total) and NewRecordClick. It then sets the main
@@ -131,6 +142,8 @@ public:
     QLabel* Status;
     QLabel* EmptyImage;
     QPushButton* NewRecord;
+    // "第 [ ] 页": the page to go to, beside the paging buttons.
+    QLineEdit* PageBox;
 
     void Refresh() override;
     // Paging: one page back or forward, then a refresh. No bounds are checked here; the
@@ -144,6 +157,11 @@ public:
     void ClearHighlight();
     // A click on any part of tile n opens its record.
     void TileClick(int n);
+    // The highlighted tile (by the mouse or the keys), 0 when none is.
+    int HighlightedTile() const { return m_highlighted; }
+    // Goes to page number (counted from 1) of the pages the last refresh counted: the first for
+    // a number below 1, the last for one beyond it.
+    void GoToPage(int number);
 
     // ProgramDir + "Res/" + the icon of amount by the kind's rule.
     QString IconFile(double amount) const;
@@ -171,9 +189,18 @@ protected:
     bool TakeRows(Result<ResultSet> read, ResultSet& rows);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Where "第 [ ] 页" starts: a kind that moves the status line ends it before.
+    int PageBoxLeft() const;
 
 private:
     void Watch(QWidget* widget, int n);
+    // A key pressed on the page; true when it was the page's.
+    bool PageKey(const QKeyEvent& key);
+    // The tile the arrow key moves the highlight to from the highlighted one (the first when
+    // none is); the highlighted one where the move would leave the tiles shown.
+    int TileAfterArrow(int key) const;
+    int m_highlighted = 0;
+    int m_pages = 1;
 
     std::array<CardTile*, kTilesPerPage> m_tiles{};
     QHash<QString, QPixmap> m_icons;

@@ -7,6 +7,7 @@
 #include "rules/PublicFunction.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
+#include "ui/Keys.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
 
@@ -41,14 +42,17 @@ CardKind CustomerCardPage::Kind() {
 CustomerCardPage::CustomerCardPage(QWidget* sheet, SortBoxes boxes)
     : CardPage(sheet, Kind()), m_boxes(boxes) {
     NewCustomer = NewRecord;
+    NewCustomer->setToolTip(WithKey(u"新增客户"_s, KeyOf(MainKey::NewCustomer)));
 
     CustomerSearch = new QPushButton(u"客户搜索"_s, sheet);
     CustomerSearch->setObjectName(u"CustomerSearch"_s);
     CustomerSearch->setGeometry(110, 477, 96, 26);
+    CustomerSearch->setToolTip(WithKey(u"客户搜索"_s, KeyOf(MainKey::CustomerSearch)));
     BigReport = new QPushButton(u"客户报表"_s, sheet);
     BigReport->setObjectName(u"BigReport"_s);
     BigReport->setGeometry(212, 477, 96, 26);
-    BigReport->setToolTip(u"打印当前列表中各客户本月的进货、销售、收付款和欠款"_s);
+    BigReport->setToolTip(
+        WithKey(u"打印当前列表中各客户本月的进货、销售、收付款和欠款"_s, KeyOf(MainKey::Print)));
 
     AgingReport = new QPushButton(u"账龄分析"_s, sheet);
     AgingReport->setObjectName(u"AgingReport"_s);
@@ -67,12 +71,12 @@ CustomerCardPage::CustomerCardPage(QWidget* sheet, SortBoxes boxes)
     // The line of the search in force shares the status row, left of the record count.
     SearchLine = new QLabel(sheet);
     SearchLine->setObjectName(u"SearchLine"_s);
-    SearchLine->setGeometry(Status->x(), Status->y(), 216, Status->height());
+    SearchLine->setGeometry(Status->x(), Status->y(), 150, Status->height());
     SearchLine->setStyleSheet(u"#SearchLine { color: #b05a00; }"_s);
     SearchLine->hide();
     ClearSearch = new QPushButton(u"清除搜索"_s, sheet);
     ClearSearch->setObjectName(u"ClearSearch"_s);
-    ClearSearch->setGeometry(Status->x() + 220, Status->y(), 70, Status->height() + 2);
+    ClearSearch->setGeometry(SearchLine->geometry().right() + 5, Status->y(), 70, Status->height() + 2);
     ClearSearch->setToolTip(u"结束搜索，显示全部客户"_s);
     ClearSearch->hide();
 
@@ -92,8 +96,12 @@ void CustomerCardPage::Refresh() {
     // The record count takes the whole row when no search is in force: with thousands of
     // customers "共 10000 记录，第 1/667 页" is wider than the room right of "清除搜索".
     const int left = search.isEmpty() ? SearchLine->x() : ClearSearch->geometry().right() + 5;
-    Status->setGeometry(left, Status->y(), Prior->x() - 10 - left, Status->height());
+    Status->setGeometry(left, Status->y(), PageBoxLeft() - 10 - left, Status->height());
     CardPage::Refresh();
+}
+
+QAbstractButton* CustomerCardPage::PrintButton() const {
+    return BigReport;
 }
 
 void CustomerCardPage::ClearSearchClick() {
@@ -146,12 +154,12 @@ bool CustomerCardPage::FillTile(CardTile& tile, const ResultSet& row) {
     const QString name = row.AsString(u"CustomerName"_s);
     const double bills = ShownAmount(sums.bills);
 
-    tile.Values[0]->setText(GbkLeft(name, 18));
+    tile.SetValue(0, name);
     SetTileIcon(tile, bills);
     tile.SetTextColour(bills >= 0 ? TileBlue : TileRed);
     tile.Under->setText(row.AsString(u"CustomerContact"_s).left(3));
-    tile.Values[1]->setText(FormatAmount(bills) + u" 元"_s);
-    tile.Values[2]->setText(FormatAmount(sums.Owing(row.AsFloat(u"CustomerOwe"_s))) + u" 元"_s);
+    tile.SetValue(1, FormatAmount(bills) + u" 元"_s);
+    tile.SetValue(2, FormatAmount(sums.Owing(row.AsFloat(u"CustomerOwe"_s))) + u" 元"_s);
     tile.setToolTip(name);
     return true;
 }

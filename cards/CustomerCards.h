@@ -31,6 +31,8 @@ public:
     QPushButton* ClearSearch;
 
     void Refresh() override;
+    // "客户报表".
+    QAbstractButton* PrintButton() const override;
     void ClearSearchClick();
 
     // The options the list is built from right now (filter, last search, sort boxes).

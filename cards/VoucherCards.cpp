@@ -4,6 +4,7 @@
 #include "rules/PublicFunction.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
+#include "ui/Keys.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
 #include "vouchers/BillForm2.h"
@@ -41,6 +42,8 @@ CardKind VoucherCardPage::Kind() {
 
 VoucherCardPage::VoucherCardPage(QWidget* sheet, SortBoxes boxes) : CardPage(sheet, Kind()), m_boxes(boxes) {
     NewMoney = NewRecord;
+    NewMoney->setToolTip(u"新增财务单据：%1，%2"_s.arg(WithKey(u"收入单"_s, KeyOf(MainKey::NewIncome)),
+                                                       WithKey(u"支出单"_s, KeyOf(MainKey::NewExpense))));
     NewMoney->setGeometry(NewMoney->x(), NewMoney->y(), 110, NewMoney->height());
 
     // The second row of the bottom bar: the date range, then the order under the paging buttons.
@@ -79,13 +82,13 @@ bool VoucherCardPage::FillTile(CardTile& tile, const ResultSet& row) {
     const QString name = row.AsString(u"MoneyUser"_s);
     const double sum = row.AsFloat(u"MoneySum"_s);
     const bool income = sum >= 0;
-    tile.Values[0]->setText(GbkLeft(name, 18));
+    tile.SetValue(0, name);
     SetTileIcon(tile, sum);
     tile.SetTextColour(income ? TileBlue : TileRed);
     tile.Under->setText(income ? u"收入单"_s : u"支出单"_s);
     // Category and token, parted by a double vertical bar (U+2016).
-    tile.Values[1]->setText(row.AsString(u"MoneyType"_s) + u"‖"_s + row.AsString(u"MoneyToken"_s));
-    tile.Values[2]->setText(FormatAmount(std::fabs(sum)) + u" 元"_s);
+    tile.SetValue(1, row.AsString(u"MoneyType"_s) + u"‖"_s + row.AsString(u"MoneyToken"_s));
+    tile.SetValue(2, FormatAmount(std::fabs(sum)) + u" 元"_s);
     tile.setToolTip(name);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "domain/Customers.h"
 #include "rules/PublicFunction.h"
+#include "ui/EditorKeys.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
@@ -76,6 +77,7 @@ TFormCustomer2::TFormCustomer2(QWidget* parent) : TForm(parent) {
                         BitBtn1,      BitBtn2,       BitBtn3};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    InstallEnterKeys(this, BitBtn1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormCustomer2::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm::Cancel);
@@ -133,8 +135,7 @@ bool TFormCustomer2::HasChanges() const {
 }
 
 bool TFormCustomer2::MayAbandon() {
-    return !HasChanges() ||
-           TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
+    return !HasChanges() || AskAbandonChanges(this);
 }
 
 CustomerInput TFormCustomer2::Input() const {

@@ -1,5 +1,6 @@
 #include "maintenance/AgencyForm.h"
 
+#include "ui/EditorKeys.h"
 #include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
@@ -130,8 +131,7 @@ AgencyDetails TFormAgency::Typed() const {
 }
 
 bool TFormAgency::MayAbandon() {
-    return Typed() == m_record.details ||
-           TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
+    return Typed() == m_record.details || AskAbandonChanges(this);
 }
 
 void TFormAgency::ShowSeal() {

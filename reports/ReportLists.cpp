@@ -11,6 +11,7 @@
 #include "ui/Forms.h"
 #include "ui/Globals.h"
 #include "ui/GridExport.h"
+#include "ui/Keys.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
 #include "vouchers/GetPayForm.h"
@@ -205,6 +206,7 @@ void ReportListPage::ExportList() {
 BillReportList::BillReportList(QWidget* sheet) : ReportListPage(sheet, u"BReportADOQuery"_s, true) {
     SpeedButton3 = MakeButton(u"SpeedButton3"_s, u"查找单据"_s);
     SpeedButton4 = MakeButton(u"SpeedButton4"_s, u"打印列表"_s);
+    SpeedButton4->setToolTip(WithKey(u"打印列表"_s, KeyOf(MainKey::Print)));
     SpeedButton5 = MakeButton(u"SpeedButton5"_s, u"经营报表"_s);
     SpeedButton6 = MakeButton(u"SpeedButton6"_s, u"导出Excel"_s);
 
@@ -263,6 +265,10 @@ void BillReportList::SetFooters() {
     }
 }
 
+QAbstractButton* BillReportList::PrintButton() const {
+    return SpeedButton4;
+}
+
 void BillReportList::ActionBillReportExecute() {
     TheUi().ShowModal(FormBillReport);
 }
@@ -306,6 +312,7 @@ void BillReportList::DBGridEh2DblClick() {
 MoneyReportList::MoneyReportList(QWidget* sheet) : ReportListPage(sheet, u"MReportADOQuery"_s, false) {
     MakeReport = MakeButton(u"MakeReport"_s, u"查找单据"_s);
     PrintReport = MakeButton(u"PrintReport"_s, u"打印列表"_s);
+    PrintReport->setToolTip(WithKey(u"打印列表"_s, KeyOf(MainKey::Print)));
     SpeedButton7 = MakeButton(u"SpeedButton7"_s, u"导出Excel"_s);
 
     const auto amount = GridFormat::Amount;
@@ -351,6 +358,10 @@ void MoneyReportList::SetFooters() {
     DBGridEh1->SetFooterText(u"MoneyOut"_s, FormatAmount(MReportADOQuery.sums.value(u"MoneyOut"_s)), Qt::red);
     DBGridEh1->SetFooterText(u"MoneySum"_s, FormatAmount(MReportADOQuery.sums.value(u"MoneySum"_s)),
                              Qt::black);
+}
+
+QAbstractButton* MoneyReportList::PrintButton() const {
+    return PrintReport;
 }
 
 void MoneyReportList::ActionMoneyReportExecute() {

@@ -127,7 +127,8 @@ public:
     QPushButton* SpeedButton4; // "打印列表"
     QPushButton* SpeedButton5; // "经营报表"
     QPushButton* SpeedButton6; // "导出Excel"
-    QComboBox* ComboBox2;      // order
+    QAbstractButton* PrintButton() const override;
+    QComboBox* ComboBox2; // order
     OpenedList& BReportADOQuery = ListQuery;
     Report& frReport3 = ListReport;
 
@@ -154,7 +155,8 @@ public:
     QPushButton* MakeReport;   // "查找单据"
     QPushButton* PrintReport;  // "打印列表"
     QPushButton* SpeedButton7; // "导出Excel"
-    QComboBox* ComboBox9;      // order
+    QAbstractButton* PrintButton() const override;
+    QComboBox* ComboBox9; // order
     OpenedList& MReportADOQuery = ListQuery;
     Report& frReport2 = ListReport;
 

@@ -16,8 +16,8 @@ namespace tev {
 enum class MsgIcon { None, Information, Warning, Error };
 
 // The answer a question's default button gives, the one Enter picks. Yes where Yes only
-// confirms what the user has just asked for (store this password, delete this record, close
-// without the changes); No where the question warns of more than that or of a likely slip.
+// confirms what the user has just asked for (store this password, delete this record); No where
+// the question warns of more than that or of a likely slip (drop what was typed: see EditorKeys).
 enum class DefaultAnswer { No, Yes };
 
 class Ui {

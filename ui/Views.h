@@ -4,12 +4,17 @@
 
 #include "domain/ListRequest.h"
 
+class QAbstractButton;
+
 namespace tev {
 
 class View {
 public:
     virtual ~View() = default;
     virtual void Refresh() = 0;
+    // The page's button that prints what it shows (a report of the list), if it has one: the
+    // main window's print key presses it.
+    virtual QAbstractButton* PrintButton() const { return nullptr; }
 };
 
 // A report list page: runs a request it is given and keeps it; a refresh runs the kept

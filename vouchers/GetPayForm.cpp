@@ -5,6 +5,7 @@
 #include "domain/Vouchers.h"
 #include "rules/PublicFunction.h"
 #include "ui/Combo.h"
+#include "ui/EditorKeys.h"
 #include "ui/EditorPictures.h"
 #include "ui/EditorWidgets.h"
 #include "ui/Forms.h"
@@ -116,6 +117,7 @@ TFormGetPay::TFormGetPay(QWidget* parent) : TForm(parent) {
                         ComboBox4, Edit5,     Edit3,           BitBtn1,   BitBtn2, BitBtn3};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    InstallEnterKeys(this, BitBtn1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormGetPay::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormGetPay::BitBtn2Click);
@@ -325,8 +327,7 @@ void TFormGetPay::BitBtn2Click() {
 }
 
 bool TFormGetPay::MayAbandon() {
-    return !HasChanges() ||
-           TheUi().AskYesNo(this, u"放弃所做的修改吗？"_s, u"放弃修改"_s, DefaultAnswer::Yes);
+    return !HasChanges() || AskAbandonChanges(this);
 }
 
 void TFormGetPay::BitBtn3Click() {

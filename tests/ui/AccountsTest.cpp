@@ -213,7 +213,7 @@ TEST_F(AccountsTest, NewAccountChecksNameAndAmount) {
             EXPECT_NE(f->result(), QDialog::Accepted) << bad.toStdString();
             EXPECT_EQ(f->FocusedControl(), f->Edit2);
         }
-        ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
+        ui.ExpectYesNo(u"是否放弃所做的修改？"_s, u"放弃修改"_s, true);
         f->SpeedButton2->click();
     });
     Page()->NewAccountClick();

@@ -121,7 +121,7 @@ TEST_F(AmountRuleTest, EveryAmountBoxTakesOnlyAPlainAmount) {
                  EXPECT_EQ(int(ui.History().size()), before + (taken ? 0 : 1));
                  if (!taken) {
                      EXPECT_EQ(f->FocusedControl(), f->Edit2);
-                     ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
+                     ui.ExpectYesNo(u"是否放弃所做的修改？"_s, u"放弃修改"_s, true);
                      f->SpeedButton2->click();
                  }
              });

@@ -57,7 +57,7 @@ TEST_F(BillCardsTest, TileShowsCustomerAmountPaidKindColourAndIcon) {
     EXPECT_EQ(Page()->Status->text(), u"共 5 记录，第 1/1 页"_s);
     // By record number, descending.
     const TileView expected[] = {
-        {{u"一二三四五六七八九"_s, u"3000.5 元"_s, u"0 元"_s}, u"销售单"_s, u"Purple++.ico"_s, TileBlue},
+        {{u"一二三四五六七八…"_s, u"3000.5 元"_s, u"0 元"_s}, u"销售单"_s, u"Purple++.ico"_s, TileBlue},
         {{u"宁波港"_s, u"3000 元"_s, u"1200.13 元"_s}, u"采购单"_s, u"Purple+.ico"_s, TileRed},
         {{u"华夏贸易"_s, u"800 元"_s, u"250 元"_s}, u"销售单"_s, u"Purple+.ico"_s, TileBlue},
         {{u"零单"_s, u"0 元"_s, u"0 元"_s}, u"销售单"_s, u"Money0.ico"_s, TileBlue},

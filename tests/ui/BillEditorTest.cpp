@@ -384,7 +384,7 @@ TEST_F(BillEditorTest, BillIsStoredAheadWithoutTheSaveChecks) {
     EXPECT_DOUBLE_EQ(BillField(b, u"BillSum"_s).toDouble(), 70);
     EXPECT_EQ(Setting(1), u"XS100001"_s);
     // No voucher went with it: only the typed amount is asked about.
-    ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
+    ui.ExpectYesNo(u"是否放弃所做的修改？"_s, u"放弃修改"_s, true);
     FormBuySell->BitBtn2->click();
     EXPECT_EQ(Count(u"Bill"_s), 1);
 }
@@ -629,7 +629,7 @@ TEST_F(BillEditorTest, BillDeletedByAnotherWindow) {
     ui.ExpectMessage(u"找不到要修改的记录"_s);
     FormBuySell->BitBtn1->click();
     EXPECT_NE(FormBuySell->result(), QDialog::Accepted);
-    ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true);
+    ui.ExpectYesNo(u"是否放弃所做的修改？"_s, u"放弃修改"_s, true);
     FormBuySell->BitBtn2->click();
     EXPECT_EQ(Count(u"Bill"_s), 1);
 }

@@ -67,7 +67,8 @@ TEST_F(CustomerCardsTest, NegativeBillsAreRedWithTwoLevelIconAndLongNamesAreCut)
     AddBill(longName, -25000, QDate(2024, 3, 1));
     AddBill(longName, -15000, QDate(2024, 3, 2));
     Page()->Refresh();
-    EXPECT_EQ(TileTexts(1), (QStringList{u"一二三四五六七八九"_s, u"-40000 元"_s, u"-40000 元"_s}));
+    EXPECT_EQ(TileTexts(1), (QStringList{u"一二三四五六七八…"_s, u"-40000 元"_s, u"-40000 元"_s}));
+    EXPECT_EQ(Page()->Tile(1)->Values[0]->toolTip(), longName);
     EXPECT_EQ(Page()->Tile(1)->TextColour(), TileRed);
     EXPECT_EQ(Page()->Tile(1)->Values[0]->palette().color(QPalette::WindowText), TileRed);
     EXPECT_EQ(Page()->Tile(1)->Under->palette().color(QPalette::WindowText), TileRed);

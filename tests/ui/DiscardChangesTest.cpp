@@ -1,5 +1,5 @@
 // Nothing typed into an editor is dropped without a question: 取消, Escape and the title bar's
-// close button ask "放弃所做的修改吗？" once a field differs from what the editor showed (No: the
+// close button ask "是否放弃所做的修改？" once a field differs from what the editor showed (No: the
 // editor stays with everything in it; Yes: it closes and nothing is stored), and close at once
 // when nothing changed.
 
@@ -112,7 +112,7 @@ TEST_F(DiscardChangesTest, EveryEditorAsksBeforeDroppingWhatWasTyped) {
         Way way;
         const char* name;
     } ways[] = {{Way::CancelButton, "取消"}, {Way::Escape, "Escape"}, {Way::CloseButton, "close button"}};
-    const QString question = u"放弃所做的修改吗？"_s;
+    const QString question = u"是否放弃所做的修改？"_s;
     const QString before = Tables();
 
     for (const Editor& e : editors) {
@@ -125,7 +125,7 @@ TEST_F(DiscardChangesTest, EveryEditorAsksBeforeDroppingWhatWasTyped) {
                 const QString typed = e.field->text() + u"9"_s;
                 if (step > 0) {
                     e.field->setText(typed);
-                    ui.ExpectYesNo(question, u"放弃修改"_s, step == 2, DefaultAnswer::Yes);
+                    ui.ExpectYesNo(question, u"放弃修改"_s, step == 2, DefaultAnswer::No);
                 }
                 switch (w.way) {
                 case Way::CancelButton:

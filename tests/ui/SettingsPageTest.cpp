@@ -583,7 +583,7 @@ TEST_F(SettingsPageTest, AgencyDetailsAreKeptThroughTheirWindowAndLogged) {
     ui.ExpectModal<TFormAgency>(u"FormAgency"_s, [&](TFormAgency* f) {
         f->SealClearButton->click();
         EXPECT_EQ(f->SealPicture->text(), u"（无）"_s);
-        ui.ExpectYesNo(u"放弃所做的修改吗？"_s, u"放弃修改"_s, true, DefaultAnswer::Yes);
+        ui.ExpectYesNo(u"是否放弃所做的修改？"_s, u"放弃修改"_s, true, DefaultAnswer::No);
         f->CancelButton->click();
     });
     page->AgencyButton->click();

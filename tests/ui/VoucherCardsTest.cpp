@@ -49,7 +49,7 @@ TEST_F(VoucherCardsTest, TileShowsCustomerCategoryAmountKindColourAndIcon) {
     Page()->Refresh();
     EXPECT_EQ(Page()->Status->text(), u"共 4 记录，第 1/1 页"_s);
     const TileView expected[] = {
-        {{u"一二三四五六七八九"_s, u"佣金‖"_s, u"3000 元"_s}, u"收入单"_s, u"Green+.ico"_s, TileBlue},
+        {{u"一二三四五六七八…"_s, u"佣金‖"_s, u"3000 元"_s}, u"收入单"_s, u"Green+.ico"_s, TileBlue},
         {{u"华夏贸易"_s, u"定金‖转帐"_s, u"12000 元"_s}, u"收入单"_s, u"Green+++.ico"_s, TileBlue},
         {{u"零单"_s, u"定金‖转帐"_s, u"0 元"_s}, u"收入单"_s, u"Money0.ico"_s, TileBlue},
         {{u"房东"_s, u"房租‖收据"_s, u"4500 元"_s}, u"支出单"_s, u"Green++.ico"_s, TileRed},
