@@ -1,8 +1,8 @@
 #pragma once
 // The period of customer statements (客户对账单): for one customer, from the customer window, the
 // statement is previewed; for every customer with a balance, from the aging report, the
-// statements are written as PDF files into a folder chosen next, or printed as one job. The period starts as the month
-// of the working date at every showing.
+// statements are written as PDF files into a folder chosen next, or printed as one job. The period starts as
+// the month of the working date at every showing.
 
 #include "domain/Access.h"
 #include "domain/Periods.h"

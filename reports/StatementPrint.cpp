@@ -186,7 +186,8 @@ void WriteCustomerStatements(QWidget* parent, const Viewer& viewer, const Period
         EachStatementPrintout(printout, viewer, period, limits, [&](const CustomerStatement& s) {
             const QString path = dir.filePath(StatementFileName(s.customer, period));
             if (printout.report.PrepareReport() && printout.report.ExportPdf(path)) return QString();
-            return u"对账单写入失败：%1\n%2"_s.arg(QDir::toNativeSeparators(path), printout.report.LastError());
+            return u"对账单写入失败：%1\n%2"_s.arg(QDir::toNativeSeparators(path),
+                                                   printout.report.LastError());
         });
     SayStatementRun(parent, run, u"已生成的 %1 份对账单保留在该文件夹中。"_s,
                     u"所选期间末没有欠款不为零的客户，没有生成对账单"_s,
@@ -202,11 +203,12 @@ void PrintCustomerStatements(QWidget* parent, const Viewer& viewer, const Period
     printer.setDocName(u"客户对账单 %1"_s.arg(StatementPeriodText(period)));
     if (!ChoosePrinter(parent, &printer)) return;
     PrintJob job(&printer);
-    StatementRun run = EachStatementPrintout(printout, viewer, period, limits, [&](const CustomerStatement& s) {
-        if (printout.report.PrepareReport() && job.Add(printout.report)) return QString();
-        const QString why = job.LastError().isEmpty() ? printout.report.LastError() : job.LastError();
-        return u"“%1”的对账单打印失败：%2"_s.arg(s.customer.name, why);
-    });
+    StatementRun run =
+        EachStatementPrintout(printout, viewer, period, limits, [&](const CustomerStatement& s) {
+            if (printout.report.PrepareReport() && job.Add(printout.report)) return QString();
+            const QString why = job.LastError().isEmpty() ? printout.report.LastError() : job.LastError();
+            return u"“%1”的对账单打印失败：%2"_s.arg(s.customer.name, why);
+        });
     if (!job.Finish() && run.failed.isEmpty()) run.failed = u"对账单打印失败：%1"_s.arg(job.LastError());
     SayStatementRun(parent, run, u"此前的 %1 份对账单已送往打印机。"_s,
                     u"所选期间末没有欠款不为零的客户，没有打印对账单"_s,

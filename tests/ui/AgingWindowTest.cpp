@@ -21,9 +21,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
