@@ -14,6 +14,7 @@ desktop-file-validate "$src/resources/desktop/tevrano.desktop" || { echo "the de
 cmake --install "$build" --prefix "$dest/usr" >/dev/null || { echo "cmake --install failed"; exit 1; }
 for f in usr/lib/tevrano/Tevrano usr/lib/tevrano/Res/LeftBar.bmp usr/lib/tevrano/Res/Tevrano.png \
          usr/lib/tevrano/Faces/39.bmp usr/lib/tevrano/Frf/Bill.frf usr/lib/tevrano/Frf/MoneyMonth.frf \
+         usr/lib/tevrano/help/index.html \
          usr/share/applications/tevrano.desktop usr/share/icons/hicolor/48x48/apps/tevrano.png \
          usr/share/icons/hicolor/256x256/apps/tevrano.png; do
     [ -f "$dest/$f" ] || { echo "not installed: $f"; fail=1; }
@@ -22,6 +23,17 @@ done
     || { echo "usr/bin/tevrano does not lead to the program"; fail=1; }
 [ -e "$dest/usr/lib/tevrano/Tevrano.mdb" ] && { echo "a database was installed into the program folder"; fail=1; }
 [ -e "$dest/usr/lib/tevrano/Res/.stamp" ] && { echo "build stamps were installed"; fail=1; }
+[ -e "$dest/usr/lib/tevrano/help/.stamp" ] && { echo "build stamps were installed"; fail=1; }
+# Every picture the help page shows is installed beside it, and the page opens nothing online.
+help="$dest/usr/lib/tevrano/help"
+if [ -f "$help/index.html" ]; then
+    pictures=$(grep -o 'src="[^"]*"' "$help/index.html" | sed 's/^src="//; s/"$//')
+    [ -n "$pictures" ] || { echo "the help page shows no picture"; fail=1; }
+    for p in $pictures; do
+        [ -f "$help/$p" ] || { echo "the help page's picture is not installed: $p"; fail=1; }
+    done
+    grep -q 'https\?://' "$help/index.html" && { echo "the help page names an internet address"; fail=1; }
+fi
 desktop-file-validate "$dest/usr/share/applications/tevrano.desktop" || fail=1
-[ $fail = 0 ] && echo "installed: program, pictures, templates, command, desktop entry and icons"
+[ $fail = 0 ] && echo "installed: program, pictures, templates, help page, command, desktop entry and icons"
 exit $fail
