@@ -178,6 +178,7 @@ void TFormBuySell::BuildVoucherGrid() {
         {u"MoneyOut"_s, u"支出"_s, 78, Qt::AlignCenter, GridFormat::Amount},
         {u"MoneySum"_s, u"合计"_s, 78, Qt::AlignCenter, GridFormat::Amount},
     });
+    DBGridEh1->KeepColumnWidths(u"BillVouchers"_s);
 }
 
 QHBoxLayout* TFormBuySell::BuildButtons() {
