@@ -9,6 +9,7 @@
 #include "ui/Combo.h"
 #include "ui/Forms.h"
 #include "ui/Globals.h"
+#include "ui/Help.h"
 #include "ui/Messages.h"
 #include "ui/Ui.h"
 
@@ -129,8 +130,12 @@ void TFormLogin::ActionLoginExecute() {
     accept();
 }
 
+bool TFormLogin::AskAdministrator(const QString& caption) {
+    return AskPassword(caption, u"请输入管理员密码"_s, Text(Role::Administrator)).has_value();
+}
+
 void TFormLogin::ActionManageExecute() {
-    if (!AskPassword(u"人员管理登录"_s, u"请输入管理员密码"_s, Text(Role::Administrator))) return;
+    if (!AskAdministrator(u"人员管理登录"_s)) return;
     TheUi().ShowModal(FormUser);
     // A salesman named, renamed or emptied there is offered (or no longer) at once.
     LoadAccounts();
@@ -141,7 +146,7 @@ void TFormLogin::ActionOnlineChatExecute() {
 }
 
 void TFormLogin::ActionInstrctionExecute() {
-    TheUi().OpenUrl(QUrl(VendorSite));
+    OpenHelpPage(this);
 }
 
 } // namespace tev

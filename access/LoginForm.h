@@ -42,6 +42,9 @@ public:
     void ActionManageExecute();
     void ActionOnlineChatExecute();
     void ActionInstrctionExecute();
+    // The administrator's password asked under caption, as before user management: true when
+    // it matched (a wrong one or a cancel said or silent as there).
+    bool AskAdministrator(const QString& caption);
 
 protected:
     void FormShow() override;

@@ -60,6 +60,7 @@ TFormUser::TFormUser(QWidget* parent) : TForm(parent) {
         {u"PowerPicture"_s, u"图片地址"_s, 110, Qt::AlignCenter, GridFormat::Text},
         {u"PowerRange"_s, u"管理权限"_s, 150, Qt::AlignCenter, GridFormat::Text},
     });
+    DBGridEh1->KeepColumnWidths(u"Salesmen"_s);
     DBGridEh1->setFixedSize(522, 380);
 
     Edit1 = Field(this, u"Edit1"_s);

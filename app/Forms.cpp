@@ -23,6 +23,7 @@
 #include "maintenance/AuditLogForm.h"
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/OnlineForm.h"
+#include "maintenance/PasswordsForm.h"
 #include "maintenance/SettingsPage.h"
 #include "reports/AgingForm.h"
 #include "reports/AnalysisForm.h"
@@ -71,6 +72,7 @@ void CreateForms() {
     FormAgency = new TFormAgency(FormMain);
     FormAging = new TFormAging(FormMain);
     FormStatement = new TFormStatement(FormMain);
+    FormPasswords = new TFormPasswords(FormMain);
     // What other PCs store reaches the pages as a change here does.
     QObject::connect(&ShareDM->ADOConnection1, &Database::ChangedElsewhere, FormMain,
                      &TFormMain::ChangedElsewhere);
@@ -89,9 +91,12 @@ void CreateForms() {
         FormMain->TabSheet7, {FormMain->ComboBox4, FormMain->ComboBox11, FormMain->ComboBox12});
     FormMain->BillReport = new BillReportList(FormMain->TabSheet2);
     FormMain->MoneyReport = new MoneyReportList(FormMain->TabSheet4);
-    FormMain->AccountCards = new AccountCardPage(FormMain->TabSheet3);
+    auto* accounts = new AccountCardPage(FormMain->TabSheet3);
+    FormMain->AccountCards = accounts;
+    customers->Guide->NewAccount = [accounts] { accounts->NewAccountClick(); };
     new MaintenancePage(FormMain->TabSheet6, FormMain->ActionButtonSave2);
     FormMain->Settings = new SettingsContent(FormMain->TabSheet5);
+    FormPasswords->Settings = FormMain->Settings;
 }
 
 bool StartProgram(int& exitCode) {
@@ -131,6 +136,7 @@ void DestroyForms() {
     FormAgency = nullptr;
     FormAging = nullptr;
     FormStatement = nullptr;
+    FormPasswords = nullptr;
     delete ShareDM;
     ShareDM = nullptr;
 }

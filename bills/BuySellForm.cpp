@@ -1,6 +1,7 @@
 #include "bills/BuySellForm.h"
 
 #include "access/ModifyPassword.h"
+#include "customers/CustomerForm2.h"
 #include "domain/Lists.h"
 #include "domain/Vouchers.h"
 #include "rules/PublicFunction.h"
@@ -179,6 +180,7 @@ void TFormBuySell::BuildVoucherGrid() {
         {u"MoneyOut"_s, u"支出"_s, 78, Qt::AlignCenter, GridFormat::Amount},
         {u"MoneySum"_s, u"合计"_s, 78, Qt::AlignCenter, GridFormat::Amount},
     });
+    DBGridEh1->KeepColumnWidths(u"BillVouchers"_s);
 }
 
 QHBoxLayout* TFormBuySell::BuildButtons() {
@@ -214,7 +216,11 @@ void TFormBuySell::FormShow() {
 
     FillCombo(ComboBox2, OptionTexts(Db(), OptionList::Business), false);
     FillCombo(ComboBox3, OptionTexts(Db(), OptionList::Progress), false);
-    FillCombo(ComboBox5, CustomerNames(Db(), CurrentViewer), false);
+    const Result<QStringList> customers = CustomerNames(Db(), CurrentViewer);
+    m_addedCustomer.clear();
+    if (IsNew() && !CustomerFixed && customers && customers.value.isEmpty())
+        m_addedCustomer = OfferNewCustomer();
+    FillCombo(ComboBox5, m_addedCustomer.isEmpty() ? customers : CustomerNames(Db(), CurrentViewer), false);
     ComboBox5->setEnabled(!CustomerFixed);
 
     if (IsNew()) {
@@ -223,6 +229,16 @@ void TFormBuySell::FormShow() {
         return;
     }
     FocusControl(Edit2);
+}
+
+QString TFormBuySell::OfferNewCustomer() {
+    if (!TheUi().AskYesNo(this, u"还没有客户，是否先添加一个客户？"_s, ProgramTitle, DefaultAnswer::Yes))
+        return {};
+    FormCustomer2->EditMode = 0;
+    if (TheUi().ShowModal(FormCustomer2) != QDialog::Accepted) return {};
+    // The customers page (and its first start's guide) shows the new customer at once.
+    TheShell().RefreshAllViews();
+    return FormCustomer2->CustomerName->text().trimmed();
 }
 
 void TFormBuySell::ShowEditButtons(bool editable) {
@@ -264,6 +280,8 @@ void TFormBuySell::ShowNew() {
         else if (name.value)
             SelectComboItem(ComboBox5, *name.value);
     }
+    // The customer just added for this bill is the one it is for.
+    if (!m_addedCustomer.isEmpty()) SelectComboItem(ComboBox5, m_addedCustomer);
     LoadLinkedVouchers();
     m_shownFields = FieldTexts();
     m_shownDate = DateTimePicker1->date();

@@ -106,6 +106,10 @@ private:
     void BuildVoucherGrid();
     QHBoxLayout* BuildButtons();
     void ShowNew();
+    // A new bill without any customer to choose: offers the customer editor first. The name of
+    // the customer stored there, or empty.
+    QString OfferNewCustomer();
+    QString m_addedCustomer;
     bool ShowStored();
     void ShowEditButtons(bool editable);
     // Fills the voucher list and its footers.

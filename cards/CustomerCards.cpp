@@ -80,6 +80,9 @@ CustomerCardPage::CustomerCardPage(QWidget* sheet, SortBoxes boxes)
     ClearSearch->setToolTip(u"结束搜索，显示全部客户"_s);
     ClearSearch->hide();
 
+    Guide = new FirstStepsGuide(sheet, EmptyImage->geometry());
+    Guide->NewCustomer = [this] { return NewCustomerClick(); };
+
     connect(CustomerSearch, &QPushButton::clicked, this, &CustomerCardPage::ActionCustomerSearchExecute);
     connect(ClearSearch, &QPushButton::clicked, this, &CustomerCardPage::ClearSearchClick);
     connect(BigReport, &QPushButton::clicked, this, &CustomerCardPage::ActionCustomerReportExecute);
@@ -98,6 +101,10 @@ void CustomerCardPage::Refresh() {
     const int left = search.isEmpty() ? SearchLine->x() : ClearSearch->geometry().right() + 5;
     Status->setGeometry(left, Status->y(), PageBoxLeft() - 10 - left, Status->height());
     CardPage::Refresh();
+    // Whether anything is recorded yet, whoever recorded it; a failed look shows no guide. The
+    // guide lies over the empty-list picture.
+    const Result<bool> empty = BooksAreEmpty(Db());
+    Guide->ShowFor(empty && empty.value);
 }
 
 QAbstractButton* CustomerCardPage::PrintButton() const {
@@ -164,9 +171,11 @@ bool CustomerCardPage::FillTile(CardTile& tile, const ResultSet& row) {
     return true;
 }
 
-void CustomerCardPage::NewCustomerClick() {
+bool CustomerCardPage::NewCustomerClick() {
     FormCustomer2->EditMode = 0;
-    if (TheUi().ShowModal(FormCustomer2) == QDialog::Accepted) TheShell().RefreshAllViews();
+    if (TheUi().ShowModal(FormCustomer2) != QDialog::Accepted) return false;
+    TheShell().RefreshAllViews();
+    return true;
 }
 
 void CustomerCardPage::ActionCustomerSearchExecute() {

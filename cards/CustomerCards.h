@@ -3,6 +3,7 @@
 // what it owes ("欠款") up to the working date.
 
 #include "cards/CardPage.h"
+#include "cards/FirstSteps.h"
 #include "domain/Customers.h"
 
 #include <QList>
@@ -29,6 +30,8 @@ public:
     // The search in force, in words, and the button that ends it; hidden without a search.
     QLabel* SearchLine;
     QPushButton* ClearSearch;
+    // The first start's three steps, over the empty list while the books are empty.
+    FirstStepsGuide* Guide;
 
     void Refresh() override;
     // "客户报表".
@@ -38,7 +41,8 @@ public:
     // The options the list is built from right now (filter, last search, sort boxes).
     CustomerListOptions ListOptions() const;
 
-    void NewCustomerClick();
+    // The new customer editor; true when a customer was stored.
+    bool NewCustomerClick();
     void ActionCustomerSearchExecute();
     // "客户报表": the monthly customer report of the list as the page shows it.
     void ActionCustomerReportExecute();

@@ -432,6 +432,16 @@ Result<ResultSet> CustomerPageRows(Database& db, const CustomerListOptions& opti
     return rs;
 }
 
+Result<bool> BooksAreEmpty(Database& db) {
+    ResultSet rs;
+    if (!db.Select(u"Select (Select Count(*) From Customer Where CustomerIndex > 1) + "
+                   "(Select Count(*) From Bill Where BillIndex > 1) + "
+                   "(Select Count(*) From MoneyTable Where MoneyIndex > 1)"_s,
+                   rs))
+        return Outcome::Fail(u"刷新客户时出错"_s, db);
+    return !rs.IsEmpty() && rs.At(0, 0).toLongLong() == 0;
+}
+
 // ---------------------------------------------------------------- documents and folder
 
 QString CustomerDocsStatement(const Dialect& dialect, CustomerDocs kind, const QString& name,

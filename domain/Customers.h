@@ -172,6 +172,9 @@ QString CustomerPageStatement(const Dialect& dialect, const CustomerListOptions&
 // order. A failure carries "刷新客户时出错".
 Result<int> CountCustomers(Database& db, const CustomerListOptions& options);
 Result<ResultSet> CustomerPageRows(Database& db, const CustomerListOptions& options, int offset, int limit);
+// Whether the books hold nothing yet: no customer, no bill and no voucher of anybody's (the
+// reserved rows do not count). The first start's guide shows while this holds.
+Result<bool> BooksAreEmpty(Database& db);
 
 // ---------------------------------------------------------------- documents and folder
 

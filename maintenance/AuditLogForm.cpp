@@ -31,6 +31,7 @@ TFormAuditLog::TFormAuditLog(QWidget* parent) : TForm(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
+    setMinimumSize(760, 400);
     resize(1000, 600);
 
     auto* layout = new QVBoxLayout(this);
@@ -88,6 +89,7 @@ TFormAuditLog::TFormAuditLog(QWidget* parent) : TForm(parent) {
         {u"LogName"_s, u"编号或名称"_s, 110, Qt::AlignLeft | Qt::AlignVCenter, GridFormat::Text},
         {u"LogChanges"_s, u"修改内容"_s, 420, Qt::AlignLeft | Qt::AlignVCenter, GridFormat::Text},
     });
+    Grid->KeepColumnWidths(u"AuditLog"_s);
     layout->addWidget(Grid, 1);
 
     auto* foot = new QHBoxLayout;

@@ -22,8 +22,12 @@ namespace tev {
 TFormDataCheck::TFormDataCheck(QWidget* parent) : TForm(parent) {
     setObjectName(u"FormDataCheck"_s);
     setWindowTitle(u"数据检查"_s);
-    resize(720, 420);
+    // Resizable and maximisable, to read a long list of findings.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
+    setMinimumSize(480, 300);
+    resize(720, 420);
 
     auto* layout = new QVBoxLayout(this);
     LabelSummary = new QLabel(this);

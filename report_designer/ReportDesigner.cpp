@@ -84,8 +84,12 @@ double DefaultBandHeight(BandKind kind) {
 ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
     setObjectName(u"ReportDesigner"_s);
     setModal(true);
+    // Resizable and maximisable; it starts within a 1366×768 screen.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(1180, 800);
+    setMinimumSize(820, 520);
+    resize(1180, 690);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

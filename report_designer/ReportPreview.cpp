@@ -100,8 +100,12 @@ ReportPreview::ReportPreview(Report* report, QWidget* parent) : QDialog(parent),
     setWindowTitle(report->Template().title.isEmpty() ? u"打印预览"_s
                                                       : u"打印预览 - %1"_s.arg(report->Template().title));
     setModal(true);
+    // Resizable and maximisable; it starts within a 1366×768 screen.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(980, 760);
+    setMinimumSize(560, 400);
+    resize(980, 690);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

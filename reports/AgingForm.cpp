@@ -85,6 +85,7 @@ TFormAging::TFormAging(QWidget* parent) : TForm(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
+    setMinimumSize(760, 400);
     resize(1000, 600);
 
     auto* layout = new QVBoxLayout(this);
@@ -213,6 +214,7 @@ void TFormAging::SetColumns() {
     columns.append({u"AgingTotal"_s, u"合计"_s, 110, Qt::AlignRight | Qt::AlignVCenter, GridFormat::Amount});
     columns.append({u"AgingOldest"_s, u"最早未付日期"_s, 100, Qt::AlignCenter});
     Grid->SetColumns(columns);
+    Grid->KeepColumnWidths(u"Aging"_s);
 }
 
 void TFormAging::Refresh() {

@@ -92,6 +92,7 @@ void ReportListPage::BuildPage(const QString& gridName, const QVector<GridColumn
     // The page's caption names the exported workbook.
     Grid->setWindowTitle(m_billList ? u"业务报表"_s : u"财务报表"_s);
     Grid->SetColumns(columns);
+    Grid->KeepColumnWidths(m_billList ? u"BillList"_s : u"MoneyList"_s);
     Grid->SetTitleFont(TitleFont());
     m_widths = QVector<int>(columns.size(), 0);
     Grid->CellDrawn = [this](int column, const QString& text) { RememberWidth(column, text); };

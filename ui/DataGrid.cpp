@@ -1,6 +1,8 @@
 #include "ui/DataGrid.h"
 
+#include "rules/IniFile.h"
 #include "rules/PublicFunction.h"
+#include "ui/Globals.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -200,6 +203,74 @@ TDataGrid::TDataGrid(QWidget* parent) : QWidget(parent) {
                 emit CurrentRowChanged(current.isValid() ? current.row() : -1);
             });
     connect(m_view, &QWidget::customContextMenuRequested, this, &TDataGrid::ShowContextMenu);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, &TDataGrid::ColumnResized);
+}
+
+TDataGrid::~TDataGrid() {
+    SaveColumnWidths();
+}
+
+QString TDataGrid::ColumnWidthsKey(const QString& listName) {
+    return u"列宽_"_s + listName;
+}
+
+void TDataGrid::KeepColumnWidths(const QString& listName) {
+    m_widthsList = listName;
+    if (!m_widthsTimer) {
+        m_widthsTimer = new QTimer(this);
+        m_widthsTimer->setSingleShot(true);
+        // A drag resizes the column many times a second: written once it has stopped.
+        m_widthsTimer->setInterval(500);
+        connect(m_widthsTimer, &QTimer::timeout, this, &TDataGrid::SaveColumnWidths);
+    }
+    RestoreColumnWidths();
+}
+
+void TDataGrid::ColumnResized() {
+    if (m_settingWidths || m_widthsList.isEmpty()) return;
+    m_widthsChanged = true;
+    m_widthsTimer->start();
+}
+
+void TDataGrid::RestoreColumnWidths() {
+    if (m_widthsList.isEmpty()) return;
+    const QString kept = IniReadString(ini::Section, ColumnWidthsKey(m_widthsList), {}, IniFileName);
+    m_settingWidths = true;
+    for (const QString& item : kept.split(u',', Qt::SkipEmptyParts)) {
+        const QString field = item.section(u':', 0, 0).trimmed();
+        bool whole = false;
+        const int width = item.section(u':', 1).trimmed().toInt(&whole);
+        const int column = ColumnIndex(field);
+        // A column the list no longer has, or a width nobody could have dragged, is passed over.
+        if (column < 0 || !whole || width < 8 || width > 4000) continue;
+        m_view->setColumnWidth(column, width);
+    }
+    m_settingWidths = false;
+}
+
+void TDataGrid::SaveColumnWidths() {
+    if (m_widthsTimer) m_widthsTimer->stop();
+    if (!m_widthsChanged || m_widthsList.isEmpty()) return;
+    m_widthsChanged = false;
+    // The widths of columns this list does not show now stay as they were kept.
+    QStringList items;
+    QStringList shown;
+    const auto& columns = m_model->Columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        items << u"%1:%2"_s.arg(columns[c].field).arg(m_view->columnWidth(c));
+        shown << columns[c].field;
+    }
+    const QString key = ColumnWidthsKey(m_widthsList);
+    for (const QString& item :
+         IniReadString(ini::Section, key, {}, IniFileName).split(u',', Qt::SkipEmptyParts))
+        if (!shown.contains(item.section(u':', 0, 0).trimmed(), Qt::CaseInsensitive)) items << item;
+    // A file that cannot be written loses only the widths; nothing is said while the user drags.
+    IniWriteString(ini::Section, key, items.join(u','), IniFileName);
+}
+
+void TDataGrid::hideEvent(QHideEvent* event) {
+    SaveColumnWidths();
+    QWidget::hideEvent(event);
 }
 
 bool TDataGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -301,12 +372,17 @@ void TDataGrid::ShowContextMenu(const QPoint& at) {
 }
 
 void TDataGrid::SetColumns(const QVector<GridColumn>& columns) {
+    // A change the user made to the columns shown so far is kept before they are replaced.
+    SaveColumnWidths();
     m_model->SetColumns(columns);
     // A first width that shows the whole title, whatever the column was given.
     const QFontMetrics titles(m_view->horizontalHeader()->font());
+    m_settingWidths = true;
     for (int i = 0; i < columns.size(); ++i)
         m_view->setColumnWidth(i,
                                std::max(columns[i].width, titles.horizontalAdvance(columns[i].caption) + 16));
+    m_settingWidths = false;
+    RestoreColumnWidths();
     m_footer->texts = QVector<QString>(columns.size());
     m_footer->colours = QVector<QColor>(columns.size(), QColor(Qt::blue));
     m_footer->update();

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QTimer;
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -78,8 +79,19 @@ class TDataGrid : public QWidget {
     Q_OBJECT
 public:
     explicit TDataGrid(QWidget* parent = nullptr);
+    ~TDataGrid() override;
 
     void SetColumns(const QVector<GridColumn>& columns);
+    // Keeps the widths the user gives the columns, under listName in the settings file, and
+    // gives them back now and whenever the columns are set again: a kept width of a column the
+    // list no longer has is ignored, a column without one keeps the width it was given. A change
+    // is written a moment after the last drag, when the grid is hidden and when it is destroyed.
+    void KeepColumnWidths(const QString& listName);
+    // Writes a change of the widths that waits to be written.
+    void SaveColumnWidths();
+    // The settings file's key of a list's widths, and its text: "field:width,…".
+    static QString ColumnWidthsKey(const QString& listName);
+
     const QVector<GridColumn>& Columns() const { return m_model->Columns(); }
     int ColumnIndex(const QString& field) const;
 
@@ -141,9 +153,17 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ShowContextMenu(const QPoint& at);
+    void RestoreColumnWidths();
+    void ColumnResized();
+
+    QString m_widthsList;         // empty: the widths are not kept
+    bool m_settingWidths = false; // widths set by the grid itself, not by the user
+    bool m_widthsChanged = false;
+    QTimer* m_widthsTimer = nullptr;
 
     GridModel* m_model;
     QTableView* m_view;

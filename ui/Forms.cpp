@@ -27,5 +27,6 @@ TFormAuditLog* FormAuditLog = nullptr;
 TFormAgency* FormAgency = nullptr;
 TFormAging* FormAging = nullptr;
 TFormStatement* FormStatement = nullptr;
+TFormPasswords* FormPasswords = nullptr;
 
 } // namespace tev

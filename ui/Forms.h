@@ -29,6 +29,7 @@ class TFormAuditLog;
 class TFormAgency;
 class TFormAging;
 class TFormStatement;
+class TFormPasswords;
 
 extern TFormLogin* FormLogin;
 extern TFormBill* FormBill;
@@ -54,5 +55,6 @@ extern TFormAuditLog* FormAuditLog;
 extern TFormAgency* FormAgency;
 extern TFormAging* FormAging;
 extern TFormStatement* FormStatement;
+extern TFormPasswords* FormPasswords;
 
 } // namespace tev

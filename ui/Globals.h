@@ -46,10 +46,9 @@ inline const QString VoucherSortDirection = QStringLiteral("财务单据排序�
 inline const QString PrintType = QStringLiteral("PrintType");
 } // namespace ini
 
-// The program's title, the vendor's telephone number and addresses.
+// The program's title, the vendor's telephone number and service address.
 inline const QString ProgramTitle = QStringLiteral("Corvina中介管理软件");
 inline const QString VendorPhone = QStringLiteral("0571-86882008");
-inline const QString VendorSite = QStringLiteral("http://www.corvina-soft.cn/help/");
 inline const QString VendorServiceAddress = QStringLiteral("http://www.corvina-soft.cn/service/");
 
 } // namespace tev

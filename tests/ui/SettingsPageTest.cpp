@@ -270,8 +270,10 @@ TEST_F(SettingsPageTest, ANewOptionIsLastAndSelectedEverywhere) {
     EXPECT_EQ(page->ListBox1->currentItem()->text(), u"AAA"_s);
     EXPECT_TRUE(page->ListBox1->currentItem()->isSelected());
 
-    // The bill editor's box lists them in the same order.
+    // The bill editor's box lists them in the same order (with a customer to choose, the editor
+    // opens without offering one first).
     CurrentRole = u"总经理"_s;
+    Sql(u"INSERT INTO Customer (CustomerName) VALUES ('华夏贸易')"_s);
     FormBuySell->OpenMode = OpenMode::New;
     FormBuySell->DocKind = BillKind::Sales;
     FormBuySell->CurrentBill = 1;
