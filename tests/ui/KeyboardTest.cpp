@@ -133,6 +133,7 @@ TEST_F(KeyboardEditorTest, BillWithLinkedVoucherEnteredByKeysAlone) {
 }
 
 TEST_F(KeyboardEditorTest, EnterWalksEachEditorsFieldsInTabOrder) {
+    AddCustomer(u"杭州远洋"_s); // a bill opened without any customer first offers to add one
     const struct {
         const char* name;
         std::function<bool()> open;
@@ -321,6 +322,7 @@ protected:
 };
 
 TEST_F(MainKeysTest, EachKeyOpensWhatItSays) {
+    AddCustomer(u"杭州远洋"_s); // a bill opened without any customer first offers to add one
     const struct {
         const char* key;
         QString form;
