@@ -26,12 +26,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +44,13 @@ namespace {
 
 using bench::MedianMs;
 using bench::RatioRow;
+
+// The engine's handle of a connection to a file; none on a server.
+sqlite3* FileHandle(const Database& db) {
+    const QVariant v = db.Connection().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
 
 // A window is set up as when it is shown, and closed at once.
 class BenchUi : public bench::BenchUi {
@@ -105,18 +115,58 @@ void Bench(const QString& path, int repeats) {
     RatioRow("经营报表: window opened, figures and four charts", opens[opens.size() / 2], pass);
     std::printf("  %-52s %6.2fx (each showing against the pass just before it)\n",
                 "  median ratio of the pairs", ratios[ratios.size() / 2]);
-    RatioRow("every cell of every row read",
-             MedianMs(repeats,
-                      [&] {
-                          Result<ListRows> opened = OpenListRows(db, st);
-                          if (!opened) return;
-                          const auto rows = opened.value.rows;
-                          const int columns = int(rows->Columns().size());
-                          for (int r = 0; r < opened.value.count; ++r)
-                              for (int c = 0; c < columns; ++c)
-                                  rows->Value(r, c);
-                      }),
-             pass);
+    // Every cell of every row read, the list opened (its count and sums) before the clock starts:
+    // the reader alone, as the engine's stepping below is the statement alone.
+    std::vector<double> reads;
+    for (int i = 0; i < repeats; ++i) {
+        Result<ListRows> opened = OpenListRows(db, st);
+        if (!opened) break;
+        const auto rows = opened.value.rows;
+        const int columns = int(rows->Columns().size());
+        QElapsedTimer t;
+        t.start();
+        for (int r = 0; r < opened.value.count; ++r)
+            for (int c = 0; c < columns; ++c)
+                rows->Value(r, c);
+        reads.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(reads.begin(), reads.end());
+    const double cells = reads.empty() ? 0 : reads[reads.size() / 2];
+    RatioRow("every cell of every row read", cells, pass);
+    // The floor of the generic reader: the engine's own stepping over the same statement, every
+    // column of every row taken as the engine holds it (the file only; a server is read through
+    // its driver).
+    if (sqlite3* handle = FileHandle(db)) {
+        const QByteArray sql = db.SqlDialect().Translate(st.page(0, count)).toUtf8();
+        const double stepped = MedianMs(repeats, [&] {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) !=
+                SQLITE_OK)
+                return;
+            const int columns = sqlite3_column_count(statement);
+            qint64 touched = 0;
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                for (int c = 0; c < columns; ++c) {
+                    switch (sqlite3_column_type(statement, c)) {
+                    case SQLITE_INTEGER:
+                        touched += sqlite3_column_int64(statement, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        touched += qint64(sqlite3_column_double(statement, c));
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        touched +=
+                            sqlite3_column_bytes(statement, c) + (sqlite3_column_text(statement, c) ? 1 : 0);
+                    }
+                }
+            sqlite3_finalize(statement);
+            if (touched == 42) std::printf(" ");
+        });
+        RatioRow("the engine's own stepping, every cell (the reader's floor)", stepped, pass);
+        std::printf("  %-52s %6.2fx\n", "  every cell read / the engine's stepping", cells / stepped);
+    }
     RatioRow("the four charts drawn as pictures",
              MedianMs(repeats,
                       [&] {

@@ -106,11 +106,9 @@ public:
         return true;
     }
     const QStringList& Columns() const override { return m_columns; }
-    bool Next(QVector<QVariant>& row) override {
+    bool NextInto(QVariant* row) override {
         if (!m_query.next()) return false;
         const int columns = int(m_columns.size());
-        // A row handed on is shared: a new one is made rather than the old one copied.
-        if (row.size() != columns || !row.isDetached()) row = QVector<QVariant>(columns);
         for (int i = 0; i < columns; ++i)
             row[i] = m_query.value(i);
         return true;

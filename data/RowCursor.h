@@ -19,9 +19,16 @@ public:
     virtual bool Start(const QString& sql) = 0;
     // The names of the result's columns (known once started).
     virtual const QStringList& Columns() const = 0;
-    // The next row into row, resized to the columns; false at the end of the rows, or when the
-    // engine failed (Error() is then valid).
-    virtual bool Next(QVector<QVariant>& row) = 0;
+    // The next row's values into cells (as many as there are columns); false at the end of the
+    // rows, or when the engine failed (Error() is then valid).
+    virtual bool NextInto(QVariant* cells) = 0;
+    // The same into row, made the columns' size. A row handed on (shared) is not copied: a new
+    // one is made.
+    bool Next(QVector<QVariant>& row) {
+        const qsizetype columns = Columns().size();
+        if (row.size() != columns || !row.isDetached()) row = QVector<QVariant>(columns);
+        return NextInto(row.data());
+    }
     virtual QSqlError Error() const = 0;
 };
 

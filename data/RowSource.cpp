@@ -55,8 +55,7 @@ std::shared_ptr<PagedRows> PagedRows::Open(Database& db, int count, PageStatemen
     rows->m_columns = first.Columns();
     Block block;
     block.first = 0;
-    for (int r = 0; r < first.RecordCount(); ++r)
-        block.rows.push_back(first.Row(r));
+    rows->Hold(first, false, block);
     rows->m_blocks.push_front(std::move(block));
     rows->m_blocksRead = 1;
     rows->m_statements = 1;
@@ -91,19 +90,22 @@ bool PagedRows::ReadBlock(int first, Block& block) {
     }
     m_lastRead = first;
     if (m_cursor) {
-        block.rows.reserve(size_t(m_blockRows));
-        QVector<QVariant> row;
-        while (int(block.rows.size()) < m_blockRows && m_cursor->rows->Next(row)) {
-            block.rows.push_back(row);
+        const size_t columns = size_t(m_columns.size());
+        block.cells.resize(size_t(m_blockRows) * columns);
+        while (block.rows < m_blockRows &&
+               m_cursor->rows->NextInto(block.cells.data() + size_t(block.rows) * columns)) {
+            ++block.rows;
             ++m_cursor->at;
         }
+        block.cells.resize(size_t(block.rows) * columns);
         const QSqlError error = m_cursor->rows->Error();
         const bool failed = error.isValid();
-        if (failed || m_cursor->at >= m_count || int(block.rows.size()) < m_blockRows) m_cursor.reset();
+        if (failed || m_cursor->at >= m_count || block.rows < m_blockRows) m_cursor.reset();
         if (!failed) return true;
         m_db.NoteFailure(error);
         if (m_db.LastErrorKind() != DbError::ServerAway) return false;
-        block.rows.clear();
+        block.rows = 0;
+        block.cells.clear();
     }
     // The connection went while the rows were read: reading changes nothing, so the block is
     // read once more by itself, on a connection opened anew.
@@ -113,16 +115,23 @@ bool PagedRows::ReadBlock(int first, Block& block) {
     if (m_reversed && first > m_count / 2 && end > first) {
         // Nearer the end: the same rows read backwards from the end, then turned round.
         if (!m_db.Select(m_reversed(m_count - end, end - first), rs)) return false;
-        block.rows.reserve(size_t(rs.RecordCount()));
-        for (int r = rs.RecordCount() - 1; r >= 0; --r)
-            block.rows.push_back(rs.Row(r));
+        Hold(rs, true, block);
         return true;
     }
     if (!m_db.Select(m_page(first, m_blockRows), rs)) return false;
-    block.rows.reserve(size_t(rs.RecordCount()));
-    for (int r = 0; r < rs.RecordCount(); ++r)
-        block.rows.push_back(rs.Row(r));
+    Hold(rs, false, block);
     return true;
+}
+
+void PagedRows::Hold(const ResultSet& rs, bool turned, Block& block) const {
+    const int columns = int(m_columns.size());
+    block.rows = rs.RecordCount();
+    block.cells.assign(size_t(block.rows) * size_t(columns), QVariant());
+    for (int r = 0; r < block.rows; ++r) {
+        const int from = turned ? block.rows - 1 - r : r;
+        for (int c = 0; c < columns && c < rs.Columns().size(); ++c)
+            block.cells[size_t(r) * size_t(columns) + size_t(c)] = rs.At(from, c);
+    }
 }
 
 const PagedRows::Block* PagedRows::BlockOf(int row) {
@@ -149,8 +158,8 @@ QVariant PagedRows::Value(int row, int column) {
     const Block* block = BlockOf(row);
     if (!block) return {};
     const int at = row - block->first;
-    if (at < 0 || at >= int(block->rows.size())) return {};
-    return block->rows[size_t(at)].value(column);
+    if (at < 0 || at >= block->rows) return {};
+    return block->cells[size_t(at) * size_t(m_columns.size()) + size_t(column)];
 }
 
 } // namespace tev

@@ -76,13 +76,17 @@ public:
 
 private:
     PagedRows(Database& db, PageStatement page, int blockRows, int keptBlocks);
+    // Rows held as one run of cells, a row's columns side by side.
     struct Block {
         int first = 0;
-        std::vector<QVector<QVariant>> rows;
+        int rows = 0;
+        std::vector<QVariant> cells;
     };
     struct Cursor;
     const Block* BlockOf(int row);
     bool ReadBlock(int first, Block& block);
+    // A result's rows as a block's cells (turned: the result holds them in the reverse order).
+    void Hold(const ResultSet& rs, bool turned, Block& block) const;
 
     Database& m_db;
     PageStatement m_page;

@@ -173,7 +173,7 @@ public:
         return true;
     }
     const QStringList& Columns() const override { return m_columns; }
-    bool Next(QVector<QVariant>& row) override {
+    bool NextInto(QVariant* row) override {
         if (!m_statement || m_done) return false;
         const int rc = sqlite3_step(m_statement);
         if (rc == SQLITE_DONE) {
@@ -186,8 +186,6 @@ public:
             return false;
         }
         const int columns = int(m_columns.size());
-        // A row handed on is shared: a new one is made rather than the old one copied.
-        if (row.size() != columns || !row.isDetached()) row = QVector<QVariant>(columns);
         for (int i = 0; i < columns; ++i) {
             switch (sqlite3_column_type(m_statement, i)) {
             case SQLITE_INTEGER:
