@@ -230,6 +230,7 @@ Outcome Walk(RowSource& rows, const PeriodRange& range, Pass& pass) {
                 s.Add(sum), sg.Add(get), so.Add(owe);
             } else {
                 p.Add(sum), pg.Add(get), po.Add(owe);
+                ++pass.figures.purchaseBills;
             }
             for (int g = 0; g < kBillGroupCount; ++g) {
                 Collector<QString>& column = pass.columns[size_t(g)];

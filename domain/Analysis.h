@@ -63,6 +63,7 @@ struct AnalysisFigures {
     double currentMargin = 0; // received − payable
     double budgetMargin = 0;  // receivable − payable
     double cashGain = 0;      // received − paid
+    int purchaseBills = 0;    // the list's bills that are not sales: the amount charts net them
 };
 
 struct AnalysisGroup {

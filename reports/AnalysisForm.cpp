@@ -60,6 +60,7 @@ const QString kTitles[4] = {u"员工业绩分析"_s, u"业务数据分析"_s, u"
 const QString kNegativeBars = u"红色条形为负数（采购单据）"_s;
 const QString kNegativeSlices = u"斜线扇区为负数（采购单据），扇区按绝对值大小绘制"_s;
 const QString kNothingToDraw = u"所选内容的数值均为零，没有可画的扇区"_s;
+const QString kNetOfPurchases = u"金额为销售减去采购后的净额"_s;
 const QString kNegativeMark = u"（负）"_s;
 // Marks the texts of the values by the bars, among the chart's other texts.
 const QString kBarValueTag = u"BarValue"_s;
@@ -656,12 +657,15 @@ void TFormAnalysis::ComputeChart(int chart) {
                u"font-weight:normal; "
                "color:#c03030;\">%2</span></p>"_s.arg(kTitles[chart], note);
     };
+    // An amount of a group that holds purchases is its sales less its purchases: said on its face.
+    const bool net = IsAmountMeasure(measure) && m_analysis.figures.purchaseBills > 0;
+    QStringList notes;
     if (!bars && !points.empty() && nothing)
-        c->setTitle(noted(kNothingToDraw));
+        notes << kNothingToDraw;
     else if (negative)
-        c->setTitle(noted(bars ? kNegativeBars : kNegativeSlices));
-    else
-        c->setTitle(kTitles[chart]);
+        notes << (bars ? kNegativeBars : kNegativeSlices);
+    if (net && !nothing) notes << kNetOfPurchases;
+    c->setTitle(notes.isEmpty() ? kTitles[chart] : noted(notes.join(u"；"_s)));
     if (bars && chart == 3 && ComboBox7->currentIndex() == int(ChartPeriod::Day)) {
         // Days of one year are named by month and day, the year under them once.
         const QString year = points.empty() ? QString() : points.front().label.section(u'-', 0, 0);

@@ -179,6 +179,11 @@ TEST_F(AnalysisWindowTest, NegativeValuesAreDrawnAndMarked) {
         EXPECT_EQ(ValuesBeyondTips(f->Charts[2]),
                   (QMap<QString, bool>{{u"1000"_s, true}, {u"-300"_s, true}, {u"-200"_s, true}}));
         EXPECT_TRUE(f->Charts[2]->chart()->title().contains(u"红色条形为负数"_s));
+        // The list holds purchases: an amount is said to be net of them, a count is not.
+        EXPECT_TRUE(f->Charts[2]->chart()->title().contains(u"金额为销售减去采购后的净额"_s));
+        f->ComboBox5->setCurrentText(u"订单数目"_s);
+        EXPECT_EQ(f->Charts[2]->chart()->title(), u"客户销售分析"_s);
+        f->ComboBox5->setCurrentText(u"应收款"_s);
         // Zero lies inside the value axis, so the negative bars have room below it.
         auto* values = qobject_cast<QValueAxis*>(f->Charts[2]->chart()->axes(Qt::Horizontal).value(0));
         ASSERT_NE(values, nullptr);
