@@ -27,14 +27,12 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -44,13 +42,6 @@ namespace {
 
 using bench::MedianMs;
 using bench::RatioRow;
-
-// The engine's handle of a connection to a file; none on a server.
-sqlite3* FileHandle(const Database& db) {
-    const QVariant v = db.Connection().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.data());
-    return nullptr;
-}
 
 // A window is set up as when it is shown, and closed at once.
 class BenchUi : public bench::BenchUi {
@@ -136,34 +127,10 @@ void Bench(const QString& path, int repeats) {
     // The floor of the generic reader: the engine's own stepping over the same statement, every
     // column of every row taken as the engine holds it (the file only; a server is read through
     // its driver).
-    if (sqlite3* handle = FileHandle(db)) {
-        const QByteArray sql = db.SqlDialect().Translate(st.page(0, count)).toUtf8();
-        const double stepped = MedianMs(repeats, [&] {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) !=
-                SQLITE_OK)
-                return;
-            const int columns = sqlite3_column_count(statement);
-            qint64 touched = 0;
-            while (sqlite3_step(statement) == SQLITE_ROW)
-                for (int c = 0; c < columns; ++c) {
-                    switch (sqlite3_column_type(statement, c)) {
-                    case SQLITE_INTEGER:
-                        touched += sqlite3_column_int64(statement, c);
-                        break;
-                    case SQLITE_FLOAT:
-                        touched += qint64(sqlite3_column_double(statement, c));
-                        break;
-                    case SQLITE_NULL:
-                        break;
-                    default:
-                        touched +=
-                            sqlite3_column_bytes(statement, c) + (sqlite3_column_text(statement, c) ? 1 : 0);
-                    }
-                }
-            sqlite3_finalize(statement);
-            if (touched == 42) std::printf(" ");
-        });
+    const QString statement = db.SqlDialect().Translate(st.page(0, count));
+    if (db.SqlDialect().StepEveryCell(db.Connection(), statement) >= 0) {
+        const double stepped =
+            MedianMs(repeats, [&] { db.SqlDialect().StepEveryCell(db.Connection(), statement); });
         RatioRow("the engine's own stepping, every cell (the reader's floor)", stepped, pass);
         std::printf("  %-52s %6.2fx\n", "  every cell read / the engine's stepping", cells / stepped);
     }

@@ -126,4 +126,8 @@ std::unique_ptr<RowCursor> Dialect::OpenCursor(const QSqlDatabase& connection) c
     return std::make_unique<DriverCursor>(connection);
 }
 
+qint64 Dialect::StepEveryCell(const QSqlDatabase&, const QString&) const {
+    return -1;
+}
+
 } // namespace tev

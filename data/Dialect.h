@@ -214,6 +214,10 @@ public:
     // A cursor for read statements on the connection (data/RowCursor.h). The driver's own query
     // unless the engine can be stepped more directly with the same values.
     virtual std::unique_ptr<RowCursor> OpenCursor(const QSqlDatabase& connection) const;
+    // Steps a read statement's rows with the engine's own interface, every cell taken as the
+    // engine holds it and no value made: the floor a cursor is measured against. The rows
+    // stepped; -1 where the engine is read through its driver only, or the statement failed.
+    virtual qint64 StepEveryCell(const QSqlDatabase& connection, const QString& sql) const;
 };
 
 // The engine the program runs on: one file.

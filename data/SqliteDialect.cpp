@@ -406,6 +406,37 @@ public:
     std::unique_ptr<RowCursor> OpenCursor(const QSqlDatabase& connection) const override {
         return std::make_unique<SteppedRows>(NativeHandle(connection));
     }
+    qint64 StepEveryCell(const QSqlDatabase& connection, const QString& sql) const override {
+        sqlite3* handle = NativeHandle(connection);
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        if (!handle ||
+            sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+            return -1;
+        const int columns = sqlite3_column_count(statement);
+        qint64 rows = 0, touched = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    touched += sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    touched += qint64(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    touched +=
+                        sqlite3_column_bytes(statement, c) + (sqlite3_column_text(statement, c) ? 1 : 0);
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+        // The cells are used, so that nothing of the stepping is left out.
+        return touched == -42 ? -1 : rows;
+    }
     void WatchLongStatements(Database& db, const std::function<void()>* tick) const override {
         sqlite3* handle = HandleOf(db);
         if (!handle) return;
