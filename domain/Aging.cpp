@@ -22,20 +22,19 @@ const QString kLimitsKey = u"账龄区间"_s;
 // Up to this many customers each bill's linked payments are looked up by themselves.
 constexpr int kFewCustomers = 200;
 
-void Tell(const ProgressStep& progress, int percent) {
+} // namespace
+
+void TellProgress(const ProgressStep& progress, int percent) {
     if (progress) progress(std::clamp(percent, 0, 100));
 }
 
-// The sales and purchase bills: every other kind is no debt and no payment.
-QString BillKinds() {
+QString DebtBillKinds() {
     return u"((BillKind = '%1') Or (BillKind = '%2'))"_s.arg(Text(BillKind::Sales), Text(BillKind::Purchase));
 }
 
-qint64 Units(const QVariant& value) {
+qint64 UnitsOrNone(const QVariant& value) {
     return value.isNull() ? 0 : value.toLongLong();
 }
-
-} // namespace
 
 QString Text(AgingSide side) {
     return side == AgingSide::Receivable ? u"应收账款账龄"_s : u"应付账款账龄"_s;
@@ -73,7 +72,7 @@ QString AgingBalancesStatement(const Dialect& dialect, const QString& customerWh
            "(Select %2 From MoneyTable Where (MoneyUser = CustomerName) And (MoneyCreateTime <= %4)) As "
            "PaidUnits "
            "From Customer"_s.arg(dialect.AmountUnitsSum(u"BillSum"_s), dialect.AmountUnitsSum(u"MoneySum"_s),
-                                 BillKinds(), day) +
+                                 DebtBillKinds(), day) +
            customerWhere + u" Order By CustomerIndex"_s;
 }
 
@@ -98,7 +97,7 @@ QString AgingBillsStatement(const Dialect& dialect, const QString& customerWhere
            u"(BillUser = "
            "CustomerName)%3 Where %4 And (BillCreateTime <= %5)"_s.arg(
                dialect.AmountUnits(u"BillSum"_s), each ? perBill : u"Paid.LinkedSum"_s,
-               each ? QString() : allAtOnce, BillKinds(), day) +
+               each ? QString() : allAtOnce, DebtBillKinds(), day) +
            where + u" Order By CustomerIndex, BillCreateTime Desc, BillIndex Desc"_s;
 }
 
@@ -150,35 +149,35 @@ Result<QList<AgingLine>> AgeBalances(Database& db, const QList<AgingBalance>& ba
                 // Told when the share rises, not at every customer: the repaint costs more than a row.
                 if (const int percent = int(qint64(100) * line / lines.size()); percent > told) {
                     told = percent;
-                    Tell(progress, percent);
+                    TellProgress(progress, percent);
                 }
             }
             if (spread->Covered()) return true;
             const qint64 s = sign(line);
             spread->Add(QDate::fromString(row[1].toString().left(10), Qt::ISODate),
-                        OpenAfterLinked(s * Units(row[2]), s * Units(row[3])));
+                        OpenAfterLinked(s * UnitsOrNone(row[2]), s * UnitsOrNone(row[3])));
             return true;
         });
     if (!ok) return Outcome::Fail(kOpenFailed, db);
     ageUpTo(int(lines.size()));
-    Tell(progress, 100);
+    TellProgress(progress, 100);
     return lines;
 }
 
 Result<QList<AgingLine>> AgingFigures(Database& db, const Viewer& viewer, QDate at, const AgingLimits& limits,
                                       const ProgressStep& progress) {
-    Tell(progress, 0);
+    TellProgress(progress, 0);
     const QString where = AgingCustomersWhere(viewer);
     ResultSet rs;
     if (!db.Select(AgingBalancesStatement(db.SqlDialect(), where, at), rs))
         return Outcome::Fail(kOpenFailed, db);
-    Tell(progress, 30);
+    TellProgress(progress, 30);
     QList<AgingBalance> balances;
     for (rs.First(); !rs.Eof(); rs.Next()) {
         AgingBalance b = BalanceOf(rs);
         if (b.balance != 0) balances.append(std::move(b));
     }
-    const auto rest = [&](int percent) { Tell(progress, 30 + 70 * percent / 100); };
+    const auto rest = [&](int percent) { TellProgress(progress, 30 + 70 * percent / 100); };
     return AgeBalances(db, balances, where, at, limits, rest);
 }
 
@@ -187,7 +186,7 @@ AgingBalance BalanceOf(const ResultSet& rs) {
     b.index = rs.AsInteger(u"CustomerIndex"_s);
     b.name = rs.AsString(u"CustomerName"_s);
     b.opening = AmountUnits(rs.AsFloat(u"CustomerOwe"_s));
-    b.balance = b.opening + Units(rs.Value(u"BillUnits"_s)) - Units(rs.Value(u"PaidUnits"_s));
+    b.balance = b.opening + UnitsOrNone(rs.Value(u"BillUnits"_s)) - UnitsOrNone(rs.Value(u"PaidUnits"_s));
     return b;
 }
 

@@ -81,6 +81,13 @@ struct AgingBalance {
     qint64 opening = 0; // CustomerOwe
     qint64 balance = 0;
 };
+// What the aging and the statements read alike: the condition that picks the bills that are
+// debts or payments (sales and purchases; every other kind is neither), a stored sum of units
+// (none: 0), and a step of the progress told when there is one to tell.
+QString DebtBillKinds();
+qint64 UnitsOrNone(const QVariant& value);
+void TellProgress(const ProgressStep& progress, int percent);
+
 // A row of AgingBalancesStatement (or of a statement with its columns) as a balance.
 AgingBalance BalanceOf(const ResultSet& rs);
 Result<QList<AgingLine>> AgeBalances(Database& db, const QList<AgingBalance>& balances,

@@ -21,18 +21,6 @@ const QString kOpenFailed = u"数据库打开失败"_s;
 // The customers are read this many at a time, each time with their documents and bills.
 constexpr int kChunk = 100;
 
-void Tell(const ProgressStep& progress, int percent) {
-    if (progress) progress(std::clamp(percent, 0, 100));
-}
-
-QString BillKinds() {
-    return u"((BillKind = '%1') Or (BillKind = '%2'))"_s.arg(Text(BillKind::Sales), Text(BillKind::Purchase));
-}
-
-qint64 Units(const QVariant& value) {
-    return value.isNull() ? 0 : value.toLongLong();
-}
-
 // where (" Where …") as further conditions after another where-clause.
 QString AndAlso(const QString& where) {
     return where.startsWith(u" Where "_s) ? u" And "_s + where.mid(7) : where;
@@ -44,7 +32,7 @@ QString CustomersStatement(const Dialect& dialect, const QString& where, const P
                            int limit) {
     const QString bills = dialect.AmountUnitsSum(u"BillSum"_s);
     const QString paid = dialect.AmountUnitsSum(u"MoneySum"_s);
-    const QString mine = u"(BillUser = CustomerName) And "_s + BillKinds();
+    const QString mine = u"(BillUser = CustomerName) And "_s + DebtBillKinds();
     return u"Select CustomerIndex, CustomerName, CustomerContact, CustomerPhone, CustomerHandPhone, "
            u"CustomerFax, "
            "CustomerAddress, CustomerOwe, "
@@ -76,7 +64,7 @@ QString DocumentsStatement(const Dialect& dialect, const QString& where, const P
            "%2 "
            "From Customer Join MoneyTable On (MoneyUser = CustomerName) Where (MoneyCreateTime %4)%5 "
            "Order By 1, 2, 3, 4"_s.arg(dialect.AmountUnits(u"BillSum"_s), dialect.AmountUnits(u"MoneySum"_s),
-                                       BillKinds(), days, customers);
+                                       DebtBillKinds(), days, customers);
 }
 
 CustomerStatement StatementHead(const ResultSet& rs, const Period& period) {
@@ -91,7 +79,7 @@ CustomerStatement StatementHead(const ResultSet& rs, const Period& period) {
     s.customer.openingDebt = rs.AsFloat(u"CustomerOwe"_s);
     s.period = period;
     const qint64 owe = AmountUnits(s.customer.openingDebt);
-    s.opening = owe + Units(rs.Value(u"BillsBefore"_s)) - Units(rs.Value(u"PaidBefore"_s));
+    s.opening = owe + UnitsOrNone(rs.Value(u"BillsBefore"_s)) - UnitsOrNone(rs.Value(u"PaidBefore"_s));
     s.closing = BalanceOf(rs).balance;
     return s;
 }
@@ -100,7 +88,7 @@ void AddDocument(CustomerStatement& s, const QVector<QVariant>& row) {
     StatementLine line;
     line.date = QDate::fromString(row[1].toString().left(10), Qt::ISODate);
     const bool bill = row[2].toInt() == 0;
-    const qint64 units = Units(row[8]);
+    const qint64 units = UnitsOrNone(row[8]);
     // A bill adds to what the customer owes, a voucher takes off it.
     const qint64 effect = bill ? units : -units;
     line.increase = std::max<qint64>(effect, 0);
@@ -177,7 +165,7 @@ Outcome EachCustomerStatement(Database& db, const Viewer& viewer, const Period& 
                               const std::function<bool(const CustomerStatement&)>& each,
                               const ProgressStep& progress, int* count) {
     if (count) *count = 0;
-    Tell(progress, 0);
+    TellProgress(progress, 0);
     const QString where = AgingCustomersWhere(viewer);
     ResultSet counted;
     if (!db.Select(u"Select Count(*) As Customers From Customer"_s + where, counted))
@@ -200,13 +188,14 @@ Outcome EachCustomerStatement(Database& db, const Viewer& viewer, const Period& 
         for (qsizetype i = 0; i < heads.size(); ++i) {
             if (count) ++*count;
             if (!each(heads[i])) return Outcome::Ok();
-            Tell(progress, int(100 * (passed + rs.RecordCount() * (i + 1) / heads.size()) / customers));
+            TellProgress(progress,
+                         int(100 * (passed + rs.RecordCount() * (i + 1) / heads.size()) / customers));
         }
         passed += rs.RecordCount();
-        Tell(progress, int(100 * passed / customers));
+        TellProgress(progress, int(100 * passed / customers));
         if (rs.RecordCount() < kChunk) break;
     }
-    Tell(progress, 100);
+    TellProgress(progress, 100);
     return Outcome::Ok();
 }
 

@@ -27,12 +27,7 @@ const QString kAll = u"全部"_s;
 TFormAuditLog::TFormAuditLog(QWidget* parent) : TForm(parent) {
     setObjectName(u"FormAuditLog"_s);
     setWindowTitle(u"操作日志"_s);
-    // A window to read at length: resizable and maximisable, fitting a 1366×768 screen.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
-    setMinimumSize(760, 400);
-    resize(1000, 600);
+    MakeResizable({760, 400}, {1000, 600});
 
     auto* layout = new QVBoxLayout(this);
     m_filters = new QWidget(this);

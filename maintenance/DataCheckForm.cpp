@@ -23,11 +23,7 @@ TFormDataCheck::TFormDataCheck(QWidget* parent) : TForm(parent) {
     setObjectName(u"FormDataCheck"_s);
     setWindowTitle(u"数据检查"_s);
     // Resizable and maximisable, to read a long list of findings.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
-    setMinimumSize(480, 300);
-    resize(720, 420);
+    MakeResizable({480, 300}, {720, 420});
 
     auto* layout = new QVBoxLayout(this);
     LabelSummary = new QLabel(this);

@@ -82,11 +82,7 @@ QString SalesmanShown() {
 TFormAging::TFormAging(QWidget* parent) : TForm(parent) {
     setObjectName(u"FormAging"_s);
     setWindowTitle(u"账龄分析"_s);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
-    setMinimumSize(760, 400);
-    resize(1000, 600);
+    MakeResizable({760, 400}, {1000, 600});
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

@@ -440,12 +440,7 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items,
 TFormAnalysis::TFormAnalysis(QWidget* parent) : TForm(parent) {
     setObjectName(u"FormAnalysis"_s);
     setWindowTitle(u"企业经营分析"_s);
-    // Resizable and maximisable; it starts within a 1366×768 screen.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
-    setMinimumSize(760, 520);
-    resize(960, 680);
+    MakeResizable({760, 520}, {960, 680});
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);

@@ -133,4 +133,12 @@ void SetAvailable(QWidget* control, bool available, const QString& whyNot) {
     control->setToolTip(available ? control->property(kOwnTip).toString() : whyNot);
 }
 
+void TForm::MakeResizable(QSize minimum, QSize start) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    setMinimumSize(minimum);
+    resize(start);
+}
+
 } // namespace tev

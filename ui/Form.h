@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 class QLabel;
@@ -40,6 +41,10 @@ public:
     // "修改记录": opens the log of changes of the record the window shows (WatchRecord), shown
     // only while it shows a stored record of the books. Hidden until then; the editor places it.
     QPushButton* HistoryButton();
+
+    // A window to read at length: resizable and maximisable from its title bar, with a size
+    // grip, never smaller than minimum, starting at start (within a 1366×768 screen).
+    void MakeResizable(QSize minimum, QSize start);
 
 protected:
     // The record the window shows, by its table and key, watched until the window closes or
