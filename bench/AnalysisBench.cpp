@@ -134,6 +134,40 @@ void Bench(const QString& path, int repeats) {
         RatioRow("the engine's own stepping, every cell (the reader's floor)", stepped, pass);
         std::printf("  %-52s %6.2fx\n", "  every cell read / the engine's stepping", cells / stepped);
     }
+    // The analysis reads its own statement, the ten columns it needs in no order; its floor is
+    // the engine's own stepping of that statement, every cell taken and no value made. Each round
+    // steps the floor, then computes the figures alone, then opens the window, and the ratios of
+    // each round are taken, so that a machine busy with other work weighs on both sides alike.
+    const QString columns = db.SqlDialect().Translate(AnalysisStatement(st.plain));
+    if (db.SqlDialect().StepEveryCell(db.Connection(), columns) >= 0) {
+        std::vector<double> floors, figures, windows, figureRatios, windowRatios;
+        for (int i = 0; i < repeats; ++i) {
+            QElapsedTimer t;
+            t.start();
+            db.SqlDialect().StepEveryCell(db.Connection(), columns);
+            floors.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            const Result<BillAnalysis> analysed = AnalyseBills(db, st.plain, {});
+            figures.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (!analysed) std::fprintf(stderr, "the analysis failed\n");
+            FormMain->RunBillReport(kept);
+            t.restart();
+            list->SpeedButton5->click();
+            windows.push_back(double(t.nsecsElapsed()) / 1e6);
+            figureRatios.push_back(figures.back() / floors.back());
+            windowRatios.push_back(windows.back() / floors.back());
+        }
+        for (auto* v : {&floors, &figures, &windows, &figureRatios, &windowRatios})
+            std::sort(v->begin(), v->end());
+        const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+        RatioRow("the engine's own stepping of its columns (the floor)", median(floors), pass);
+        RatioRow("the figures alone, read from that statement", median(figures), pass);
+        RatioRow("经营报表 opened, in the same rounds", median(windows), pass);
+        std::printf("  %-52s %6.2fx (median of the rounds' ratios)\n", "  the figures / the floor",
+                    median(figureRatios));
+        std::printf("  %-52s %6.2fx (median of the rounds' ratios)\n", "  经营报表 opened / the floor",
+                    median(windowRatios));
+    }
     RatioRow("the four charts drawn as pictures",
              MedianMs(repeats,
                       [&] {
@@ -156,7 +190,7 @@ void Bench(const QString& path, int repeats) {
                                                                    FormAnalysis->ComboBox1->currentIndex());
                       }),
              pass);
-    RatioRow("another period for the company chart (one pass)",
+    RatioRow("another period for the company chart (no pass)",
              MedianMs(repeats,
                       [&] {
                           QComboBox* b = FormAnalysis->ComboBox7;

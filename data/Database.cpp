@@ -629,8 +629,7 @@ bool Database::Select(const QString& jetSql, ResultSet& out) {
     return true;
 }
 
-bool Database::SelectEach(const QString& jetSql,
-                          const std::function<bool(const QVector<QVariant>& row)>& each) {
+bool Database::StepEach(const QString& jetSql, const std::function<int(RowCursor& cursor)>& next) {
     const QString sql = m_dialect->Translate(jetSql);
     for (int attempt = 0;; ++attempt) {
         if (!Ready()) return false;
@@ -640,10 +639,11 @@ bool Database::SelectEach(const QString& jetSql,
             std::unique_ptr<RowCursor> cursor = m_dialect->OpenCursor(Connection());
             NoteStatement();
             if (cursor->Start(sql)) {
-                QVector<QVariant> row;
-                while (cursor->Next(row)) {
+                for (;;) {
+                    const int step = next(*cursor);
+                    if (step < 0) return true;
+                    if (step == 0) break;
                     delivered = true;
-                    if (!each(row)) return true;
                 }
                 if (!cursor->Error().isValid()) return true;
             }
@@ -653,6 +653,24 @@ bool Database::SelectEach(const QString& jetSql,
         // unless rows were handed on already: those would come twice.
         if (attempt > 0 || delivered || !m_lost || m_depth > 0 || !Reconnect()) return false;
     }
+}
+
+bool Database::SelectEach(const QString& jetSql,
+                          const std::function<bool(const QVector<QVariant>& row)>& each) {
+    QVector<QVariant> row;
+    return StepEach(jetSql, [&](RowCursor& cursor) {
+        if (!cursor.Next(row)) return 0;
+        return each(row) ? 1 : -1;
+    });
+}
+
+bool Database::SelectEachRaw(const QString& jetSql, const std::function<bool(const RawCell* cells)>& each) {
+    std::vector<RawCell> cells;
+    return StepEach(jetSql, [&](RowCursor& cursor) {
+        cells.resize(size_t(cursor.Columns().size()));
+        if (!cursor.NextRaw(cells.data())) return 0;
+        return each(cells.data()) ? 1 : -1;
+    });
 }
 
 int Database::Execute(const QString& jetSql) {

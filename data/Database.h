@@ -25,6 +25,8 @@ class QSqlError;
 namespace tev {
 
 class Dialect;
+class RowCursor;
+struct RawCell;
 
 // Doubles every single quote so that a text can be spliced between '…' in a
 // statement. Every text value that comes from a user goes through this.
@@ -137,6 +139,9 @@ public:
     // false and keeps the engine's text in LastError(), as Select (a server gone before the first
     // row is asked again on a connection opened anew).
     bool SelectEach(const QString& jetSql, const std::function<bool(const QVector<QVariant>& row)>& each);
+    // The same with each row's cells as the engine holds them (data/RowCursor.h), valid until
+    // each returns: for a pass that only adds and groups, with no value made for a cell.
+    bool SelectEachRaw(const QString& jetSql, const std::function<bool(const RawCell* cells)>& each);
 
     // Parameterised statement in the engine's own dialect: values are bound, never spliced.
     bool Query(const QString& sql, const QVariantList& args, ResultSet* out = nullptr,
@@ -266,6 +271,9 @@ private:
     // Sends the notice of the changes noted since the last one; false when it failed.
     bool Announce();
     bool RunQuery(const QString& sql, const QVariantList& args, ResultSet* out, int* affected);
+    // Steps a read's rows through the dialect's cursor: next steps one row and hands it on,
+    // giving 1 to go on, 0 at the end of the rows, -1 to stop reading.
+    bool StepEach(const QString& jetSql, const std::function<int(RowCursor& cursor)>& next);
     qint64 RunInsert(const QString& sql, const QVariantList& args);
 
     const Dialect* m_dialect;

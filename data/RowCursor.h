@@ -4,11 +4,16 @@
 // strings, an empty value as a null string). Inside the data layer only: the connection's
 // dialect opens one (Dialect::OpenCursor), Database and the paged rows read through it.
 
+#include "data/RawCell.h"
+
+#include <QByteArray>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <vector>
 
 namespace tev {
 
@@ -29,7 +34,15 @@ public:
         if (row.size() != columns || !row.isDetached()) row = QVector<QVariant>(columns);
         return NextInto(row.data());
     }
+    // The next row's cells as the engine holds them (as many as there are columns); false as
+    // NextInto. Where the engine is read through its driver, the driver's values: a text as its
+    // UTF-8, any other as a Value.
+    virtual bool NextRaw(RawCell* cells);
     virtual QSqlError Error() const = 0;
+
+private:
+    QVector<QVariant> m_held;
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace tev

@@ -174,17 +174,7 @@ public:
     }
     const QStringList& Columns() const override { return m_columns; }
     bool NextInto(QVariant* row) override {
-        if (!m_statement || m_done) return false;
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_DONE) {
-            m_done = true;
-            return false;
-        }
-        if (rc != SQLITE_ROW) {
-            m_done = true;
-            Failed(u"Unable to fetch row"_s, rc);
-            return false;
-        }
+        if (!Step()) return false;
         const int columns = int(m_columns.size());
         for (int i = 0; i < columns; ++i) {
             switch (sqlite3_column_type(m_statement, i)) {
@@ -210,9 +200,55 @@ public:
         }
         return true;
     }
+    bool NextRaw(RawCell* cells) override {
+        if (!Step()) return false;
+        const int columns = int(m_columns.size());
+        for (int i = 0; i < columns; ++i) {
+            RawCell& cell = cells[i];
+            switch (sqlite3_column_type(m_statement, i)) {
+            case SQLITE_INTEGER:
+                cell.kind = RawCell::Kind::Integer;
+                cell.integer = sqlite3_column_int64(m_statement, i);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = RawCell::Kind::Real;
+                cell.real = sqlite3_column_double(m_statement, i);
+                break;
+            case SQLITE_NULL:
+                cell.kind = RawCell::Kind::Null;
+                break;
+            case SQLITE_BLOB:
+                cell.kind = RawCell::Kind::Bytes;
+                cell.data = static_cast<const char*>(sqlite3_column_blob(m_statement, i));
+                cell.size = sqlite3_column_bytes(m_statement, i);
+                break;
+            default:
+                cell.kind = RawCell::Kind::Text;
+                cell.data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+                cell.size = sqlite3_column_bytes(m_statement, i);
+                break;
+            }
+        }
+        return true;
+    }
     QSqlError Error() const override { return m_error; }
 
 private:
+    // The next row; false at the end or on a failure (kept in m_error).
+    bool Step() {
+        if (!m_statement || m_done) return false;
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_DONE) {
+            m_done = true;
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            m_done = true;
+            Failed(u"Unable to fetch row"_s, rc);
+            return false;
+        }
+        return true;
+    }
     bool Failed(const QString& what, int rc) {
         // As the driver reports it: the engine's message and its result code.
         m_error = QSqlError(what, QString::fromUtf8(sqlite3_errmsg(m_handle)), QSqlError::StatementError,

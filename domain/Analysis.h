@@ -3,7 +3,8 @@
 // and the margins), and the bills grouped by salesman, business kind, progress, customer and
 // period, each group carrying all five measures at once so that choosing another measure
 // needs no new pass. Everything is computed in one pass over the list's rows, in whatever
-// order the list shows them; groups are found through a hash, never by scanning the groups.
+// order they come; groups are found through a hash, never by scanning the groups. The pass
+// keeps every day's bills added up, so that the periods of another range need no pass either.
 //
 // The order the figures are defined in is the list by customer, date and number: a group's
 // place among equal sums is where its first bill stands in that order, and a customer counts
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace tev {
@@ -92,6 +94,9 @@ struct PeriodRange {
 std::vector<ChartPoint> ColumnPoints(const Grouping& grouping, Measure measure);
 std::vector<ChartPoint> PeriodPoints(const Grouping& grouping, Measure measure);
 
+// The days of a pass (domain/Analysis.cpp).
+struct BillDays;
+
 struct BillAnalysis {
     AnalysisFigures figures;
     std::array<Grouping, kBillGroupCount> columns;
@@ -102,12 +107,24 @@ struct BillAnalysis {
     std::vector<ChartPoint> PeriodPoints(Measure measure) const {
         return tev::PeriodPoints(periods, measure);
     }
+    std::shared_ptr<const BillDays> days;
 };
+
+// A text folded unit by unit as QString::compare folds it without regard to case: two folded
+// texts compared as they are order as the texts do compared without regard to case.
+QString CaseFolded(const QString& text);
 
 // The figures, the four column groupings and the periods of the range, in one pass over
 // the rows. Rows that could not be read give "数据库打开失败".
 Result<BillAnalysis> AnalyseBills(RowSource& rows, const PeriodRange& range);
-// The periods alone (a new range or period), in one pass.
+// The same read straight from a list's statement (its rows in any order: ListRows::plain),
+// each cell as the engine holds it: what a list of a million bills is analysed with.
+Result<BillAnalysis> AnalyseBills(Database& db, const QString& statement, const PeriodRange& range);
+// The statement that analysis reads: the ten columns it needs of the list's rows.
+QString AnalysisStatement(const QString& statement);
+// The periods of another range or period, from the days the analysis kept: no pass.
+Grouping PeriodsOf(const BillAnalysis& analysis, const PeriodRange& range);
+// The periods alone, in one pass over the rows.
 Result<Grouping> AnalysePeriods(RowSource& rows, const PeriodRange& range);
 
 } // namespace tev

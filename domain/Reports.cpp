@@ -261,7 +261,8 @@ ListStatements AnyList(const Dialect& dialect, const QString& statement, const Q
             SumNames(sums, more),
             [d, statement, reversed](int offset, int limit) {
                 return statement + reversed + d->LimitOffset(limit, offset);
-            }};
+            },
+            statement};
 }
 
 template <typename... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
@@ -312,6 +313,7 @@ Result<ListRows> OpenListRows(Database& db, const ListStatements& statements) {
     if (!paged) return Outcome::Fail(u"数据库打开失败"_s, db);
     if (statements.reversedPage) paged->SetReversedPage(statements.reversedPage);
     list.rows = paged;
+    list.plain = statements.plain;
     return list;
 }
 
@@ -352,7 +354,8 @@ ListStatements BillListStatements(Database& db, const ListRequest& request, cons
             SumNames(sums, BillKindSums()),
             [d = &dialect, rows, reversed](int offset, int limit) {
                 return rows + reversed + d->LimitOffset(limit, offset);
-            }};
+            },
+            rows};
 }
 
 ListStatements MoneyListStatements(Database& db, const ListRequest& request, const Viewer& viewer,

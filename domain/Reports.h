@@ -80,6 +80,8 @@ struct ListRows {
     std::shared_ptr<RowSource> rows;
     int count = 0;
     QHash<QString, double> sums; // by column
+    // The statement of the same rows in no particular order: for a pass that only adds up.
+    QString plain;
 };
 // The two statements a list is read with: the aggregate that counts and sums it (columns
 // RowTotal and Sum{column}), and the statement of a block of its rows.
@@ -90,6 +92,8 @@ struct ListStatements {
     // The same rows in the reverse order (the orders end in the record number, so the reverse
     // is exact): a block near the end is read from the end.
     std::function<QString(int offset, int limit)> reversedPage;
+    // The rows without their order.
+    QString plain;
 };
 // An " Order By …" clause with every term's direction turned round.
 QString ReversedOrder(const QString& orderBy);

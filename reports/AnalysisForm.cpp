@@ -3,6 +3,7 @@
 #include "domain/Periods.h"
 #include "reports/ReportLists.h"
 #include "rules/PublicFunction.h"
+#include "ui/Globals.h"
 #include "ui/Messages.h"
 #include "ui/ReportSupport.h"
 #include "ui/Shell.h"
@@ -562,7 +563,7 @@ PeriodRange TFormAnalysis::Range() const {
 
 void TFormAnalysis::FormShow() {
     PageControl1->setCurrentIndex(0);
-    m_rows.reset();
+    m_analysed = false;
     const QDate working = TheShell().WorkingDate();
     {
         const QSignalBlocker a(DateTimePicker1), b(DateTimePicker2);
@@ -575,12 +576,12 @@ void TFormAnalysis::FormShow() {
         done(QDialog::Rejected);
         return;
     }
-    Result<BillAnalysis> analysis = AnalyseBills(*BillList->BReportADOQuery.rows, Range());
+    Result<BillAnalysis> analysis = AnalyseBills(Db(), BillList->BReportADOQuery.plain, Range());
     if (!analysis) {
         ShowOutcome(this, analysis);
         return;
     }
-    m_rows = BillList->BReportADOQuery.rows;
+    m_analysed = true;
     m_analysis = std::move(analysis.value);
     ShowFigures();
     ComputeAllCharts();
@@ -603,18 +604,13 @@ void TFormAnalysis::ComputeAllCharts() {
 }
 
 void TFormAnalysis::ComputePeriods() {
-    if (!m_rows) return;
-    Result<Grouping> periods = AnalysePeriods(*m_rows, Range());
-    if (!periods) {
-        ShowOutcome(this, periods);
-        return;
-    }
-    m_analysis.periods = std::move(periods.value);
+    if (!m_analysed) return;
+    m_analysis.periods = PeriodsOf(m_analysis, Range());
     ComputeChart(3);
 }
 
 void TFormAnalysis::ComputeChart(int chart) {
-    if (!m_rows) return;
+    if (!m_analysed) return;
     QComboBox* const measureBox[4] = {ComboBox2, ComboBox3, ComboBox5, ComboBox6};
     const auto measure = Measure(std::max(0, measureBox[chart]->currentIndex()));
     std::vector<ChartPoint>& points = Shown[size_t(chart)];

@@ -70,7 +70,7 @@ private:
     QString ChartConditions(int chart) const;
     void ShowFigures();
 
-    std::shared_ptr<RowSource> m_rows;
+    bool m_analysed = false; // the figures are those of the list shown
     BillAnalysis m_analysis;
     QWidget* m_diagram = nullptr;
 };

@@ -153,7 +153,7 @@ void ReportListPage::Run(const ListRequest& request) {
         UpdateListButtons();
         return;
     }
-    ListQuery = {opened.value.rows, opened.value.count, opened.value.sums};
+    ListQuery = {opened.value.rows, opened.value.count, opened.value.sums, opened.value.plain};
     m_printData.SetRows(ListQuery.rows);
     UpdateListButtons();
     Grid->SetSource(ListQuery.rows);

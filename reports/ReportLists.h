@@ -56,6 +56,7 @@ public:
         std::shared_ptr<RowSource> rows;
         int count = 0;
         QHash<QString, double> sums;
+        QString plain; // the rows in no particular order
         bool Active() const { return rows != nullptr; }
         int RecordCount() const { return count; }
     };

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Query.h"
+#include "data/RawCell.h"
 #include "data/Schema.h"
 #include "rules/PublicFunction.h"
 
@@ -387,6 +388,18 @@ TEST_F(DatabaseTest, ReadsGiveTheDriversOwnValues) {
             ++row;
         }
         EXPECT_EQ(rs.RecordCount(), row);
+        // The same rows as the engine holds them: each cell makes the driver's value again.
+        int raw = 0;
+        ASSERT_TRUE(db.SelectEachRaw(sql, [&](const tev::RawCell* cells) {
+            for (int c = 0; c < names.size() && raw < rs.RecordCount(); ++c) {
+                const QVariant want = rs.At(raw, c), got = cells[c].ToVariant();
+                EXPECT_EQ(got.metaType(), want.metaType()) << names[c].toStdString() << " raw";
+                EXPECT_EQ(got, want) << names[c].toStdString() << " raw row " << raw;
+            }
+            ++raw;
+            return true;
+        })) << db.LastError().toStdString();
+        EXPECT_EQ(raw, rs.RecordCount());
     }
     ResultSet rs;
     EXPECT_FALSE(db.Query(u"SELECT 1; SELECT 2"_s, {}, &rs));

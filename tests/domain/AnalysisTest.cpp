@@ -143,6 +143,12 @@ protected:
             {sum, sum});
     }
     QString Kept() const { return BillQueryStatement(db.SqlDialect(), {}, {}); }
+    // The list's rows in no order, as the analysis window reads them.
+    QString Plain() {
+        Result<ListRows> list = OpenBillList(db, {ListRequest::BillSearch{}}, {}, BillListOrder::ByTime);
+        EXPECT_TRUE(list);
+        return list.value.plain;
+    }
     // The list as the page shows it, in one of its orders.
     std::shared_ptr<RowSource> List(BillListOrder order) {
         Result<ListRows> list = OpenBillList(db, {ListRequest::BillSearch{}}, {}, order);
@@ -179,6 +185,22 @@ TEST_F(AnalysisTest, EveryChartAgreesWithTheSlotTableInEveryListOrder) {
         {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)},
         {ChartPeriod::Day, QDate(2024, 3, 10), QDate(2024, 3, 2)},
     };
+    // Read straight from the statement, each cell as the engine holds it, the rows in the engine's
+    // order; every other range from the days it kept, without a pass.
+    Result<BillAnalysis> straight = AnalyseBills(db, Plain(), ranges[1]);
+    ASSERT_TRUE(straight);
+    for (const PeriodRange& range : ranges)
+        for (int m = 0; m < kMeasureCount; ++m) {
+            const auto measure = Measure(m);
+            EXPECT_EQ(Dump(PeriodPoints(PeriodsOf(straight.value, range), measure)),
+                      Dump(SlotScanByPeriod(rs, range, measure)))
+                << "read straight, period " << int(range.period) << " from "
+                << range.from.toString(Qt::ISODate).toStdString() << " measure " << m;
+            for (int g = 0; g < kBillGroupCount; ++g)
+                EXPECT_EQ(Dump(straight.value.Points(BillGroup(g), measure)),
+                          Dump(SlotScanByColumn(rs, GroupColumn(BillGroup(g)), measure)))
+                    << "read straight, group " << g << " measure " << m;
+        }
     for (BillListOrder order : {BillListOrder::ByTime, BillListOrder::ByCustomer, BillListOrder::ByAmount}) {
         std::shared_ptr<RowSource> rows = List(order);
         for (const PeriodRange& range : ranges) {
@@ -274,9 +296,42 @@ TEST_F(AnalysisTest, FiguresWithOnlySalesAndWithPurchases) {
     AddBill(u"李娜"_s, u"客户C"_s, -300, QDate(2024, 3, 7));
     AddReceipt(-100);
     Result<BillAnalysis> both = AnalyseBills(*List(BillListOrder::ByAmount), {});
-    const AnalysisFigures& g = both.value.figures;
-    EXPECT_EQ(std::vector<double>({g.payable, g.paid, g.unpaid, g.currentMargin, g.budgetMargin, g.cashGain}),
-              std::vector<double>({300, 100, 200, 100, 1200.5, 300}));
+    Result<BillAnalysis> straight = AnalyseBills(db, Plain(), {});
+    ASSERT_TRUE(straight);
+    for (const AnalysisFigures& g : {both.value.figures, straight.value.figures}) {
+        EXPECT_EQ(std::vector<double>({g.receivable, g.received, g.outstanding}),
+                  std::vector<double>({1500.5, 400, 1100.5}));
+        EXPECT_EQ(
+            std::vector<double>({g.payable, g.paid, g.unpaid, g.currentMargin, g.budgetMargin, g.cashGain}),
+            std::vector<double>({300, 100, 200, 100, 1200.5, 300}));
+        EXPECT_EQ(g.purchaseBills, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+// Customers are ordered by their folded names: every pair orders as the comparison without
+// regard to case orders it, across cases, special foldings, characters beyond the first plane
+// and broken surrogates.
+TEST(CaseFoldedTest, FoldedNamesOrderAsTheComparisonWithoutCase) {
+    QStringList names{u""_s,   u"a"_s,  u"A"_s,         u"ab"_s,        u"AB"_s,   u"aB"_s,   u"b"_s,  u"Z"_s,
+                      u"_"_s,  u"["_s,  u"客户00310"_s, u"客户00001"_s, u"客户"_s, u"客戶"_s, u"ß"_s,  u"ẞ"_s,
+                      u"ss"_s, u"SS"_s, u"Σ"_s,         u"σ"_s,         u"ς"_s,    u"İ"_s,    u"i"_s,  u"ı"_s,
+                      u"K"_s,  u"k"_s,  u"Å"_s,         u"å"_s,         u"ǅ"_s,    u"ǆ"_s,    u"𐐀"_s,  u"𐐨"_s,
+                      u"𐐀a"_s, u"😀"_s,  u"ﬀ"_s,         u"ＡＢ"_s,      u"ａｂ"_s, u"Ꭰ"_s,    u"ꭰ"_s};
+    // Broken surrogates and a zero inside a name.
+    names << QString(QChar(0xD801)) << QString(QChar(0xDC00)) << u"a"_s + QChar(0)
+          << u"a"_s + QChar(0) + u"b"_s;
+    for (const QString& a : names)
+        for (const QString& b : names)
+            EXPECT_EQ(Sign(CaseFolded(a).compare(CaseFolded(b))), Sign(a.compare(b, Qt::CaseInsensitive)))
+                << a.toStdString() << " / " << b.toStdString();
 }
 
 } // namespace
