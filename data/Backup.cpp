@@ -106,7 +106,7 @@ bool CopyChecked(Database& source, const QString& target, CopyFailure* failure, 
 // The tables of the program on a server, gone so that a restored database takes their place.
 bool DropProgramTables(Database& db) {
     QStringList tables = ProgramTables();
-    tables << u"AccountMonth"_s;
+    tables << u"AccountMonth"_s << u"BillTotals"_s;
     for (const QString& table : tables)
         if (!db.Query(u"DROP TABLE IF EXISTS %1"_s.arg(table), {})) return false;
     return true;

@@ -244,7 +244,7 @@ Q_SIGNALS:
 public:
     static constexpr int ApplicationId = 0x54455652; // "TEVR"
     // The schema this program writes; older files are upgraded by the steps of Migrate.h.
-    static constexpr int SchemaVersion = 10;
+    static constexpr int SchemaVersion = 11;
     // The version of the first schema, the one CreateSchema starts from.
     static constexpr int BaseSchemaVersion = 1;
 

@@ -29,6 +29,57 @@ bool Run(Database& db, const QString& sql) {
 // a bill's cents are its units rounded by UnitsToCents.
 namespace {
 
+// Every bill's part of the totals a list of every bill shows in its footers, kept in one row:
+// the bills, their amounts, received cents, and the sales and purchases apart (by the amount's
+// sign), each amount counted in units as the footers' own sums count it. The reserved first
+// bill row is no bill.
+const QString kBillTotalsTable =
+    u"CREATE TABLE IF NOT EXISTS BillTotals (TotalsIndex {key}, Bills {integer} NOT NULL DEFAULT 0, "
+    "SumUnits {units} NOT NULL DEFAULT 0, GetCents {units} NOT NULL DEFAULT 0, SalesUnits {units} NOT NULL "
+    "DEFAULT 0, PurchaseUnits {units} NOT NULL DEFAULT 0)"_s;
+
+// A bill row's parts, row.BillSum's units and so on, in the order of the kept columns.
+QStringList BillParts(const Dialect& d, const QString& row) {
+    const QString sum = row.isEmpty() ? u"BillSum"_s : row + u".BillSum"_s;
+    const QString units = u"coalesce(%1, 0)"_s.arg(d.AmountUnits(sum));
+    return {u"1"_s, units, (row.isEmpty() ? QString() : row + u"."_s) + u"BillGetCents"_s,
+            u"(CASE WHEN %1 > 0 THEN %2 ELSE 0 END)"_s.arg(sum, units),
+            u"(CASE WHEN %1 < 0 THEN %2 ELSE 0 END)"_s.arg(sum, units)};
+}
+const QStringList kBillTotalsColumns{u"Bills"_s, u"SumUnits"_s, u"GetCents"_s, u"SalesUnits"_s,
+                                     u"PurchaseUnits"_s};
+
+// The statement that adds (sign "+") or takes away ("-") a bill row's parts.
+QString ChangeBillTotals(const Dialect& d, const QString& row, const QString& sign) {
+    const QStringList parts = BillParts(d, row);
+    QStringList set;
+    for (int i = 0; i < kBillTotalsColumns.size(); ++i)
+        set << u"%1 = %1 %2 %3"_s.arg(kBillTotalsColumns[i], sign, parts[i]);
+    return u"UPDATE BillTotals SET %1 WHERE TotalsIndex = 1"_s.arg(set.join(u", "_s));
+}
+
+} // namespace
+
+QString BillTotalsCounted(const Dialect& d) {
+    QStringList sums;
+    const QStringList parts = BillParts(d, {});
+    for (int i = 0; i < kBillTotalsColumns.size(); ++i)
+        sums << u"coalesce(Sum(%1), 0) AS %2"_s.arg(parts[i], kBillTotalsColumns[i]);
+    return u"SELECT %1 FROM Bill WHERE BillIndex > 1"_s.arg(sums.join(u", "_s));
+}
+
+const QStringList& BillTotalsColumns() {
+    return kBillTotalsColumns;
+}
+
+namespace {
+
+// The statements that count the bill totals again from the bills.
+QStringList CountBillTotals(const Dialect& d) {
+    return {u"DELETE FROM BillTotals"_s, u"INSERT INTO BillTotals (TotalsIndex, %1) SELECT 1, %2"_s.arg(
+                                             kBillTotalsColumns.join(u", "_s), BillTotalsCounted(d).mid(7))};
+}
+
 struct TriggerLists {
     QList<Dialect::Trigger> perRow;       // every engine's
     QList<Dialect::Trigger> perStatement; // in place of the vouchers' per-row ones, where the engine has them
@@ -103,6 +154,24 @@ TriggerLists TotalsTriggerLists(const Dialect& d) {
          {},
          {u"UPDATE Bill SET %1 WHERE BillIndex = NEW.BillIndex"_s.arg(
              set(fromVouchers.arg(u"NEW.BillIndex"_s)))}},
+        // The bill totals follow every bill written, changed or deleted, and every change of a
+        // bill's received cents (the vouchers' triggers above write them).
+        {u"BillTotalsInsert"_s,
+         u"Bill"_s,
+         u"INSERT"_s,
+         u"NEW.BillIndex > 1"_s,
+         {ChangeBillTotals(d, u"NEW"_s, u"+"_s)}},
+        {u"BillTotalsDelete"_s,
+         u"Bill"_s,
+         u"DELETE"_s,
+         u"OLD.BillIndex > 1"_s,
+         {ChangeBillTotals(d, u"OLD"_s, u"-"_s)}},
+        {u"BillTotalsUpdate"_s,
+         u"Bill"_s,
+         u"UPDATE OF BillIndex, BillSum, BillGetCents"_s,
+         {},
+         {ChangeBillTotals(d, u"OLD"_s, u"-"_s) + u" AND OLD.BillIndex > 1"_s,
+          ChangeBillTotals(d, u"NEW"_s, u"+"_s) + u" AND NEW.BillIndex > 1"_s}},
     };
     // Where the engine runs a trigger once per statement, the vouchers' totals follow all the
     // rows a statement changed at once: each month and bill changes once by the sum of what its
@@ -126,7 +195,36 @@ TriggerLists TotalsTriggerLists(const Dialect& d) {
             "MoneyBill HAVING Sum(Units) <> 0) AS Changed WHERE BillIndex = Changed.MoneyBill"_s.arg(
                 set(u"BillGetUnits + Changed.Units"_s), rows)};
     };
+    // The bill totals once per statement: the rows it wrote added, those it replaced or deleted
+    // taken away.
+    const auto billRows = [&d](const QString& table, const QString& sign) {
+        QStringList parts;
+        const QStringList row = BillParts(d, {});
+        for (int i = 0; i < kBillTotalsColumns.size(); ++i)
+            parts << u"%1%2 AS %3"_s.arg(sign, row[i], kBillTotalsColumns[i]);
+        return u"SELECT %1 FROM %2 WHERE BillIndex > 1"_s.arg(parts.join(u", "_s), table);
+    };
+    // Totals that did not change are not written: an update of other columns (a salesman's
+    // hand-over of his bills) then locks no row that other PCs' bills and vouchers add to.
+    const auto billTotals = [](const QString& rows) {
+        QStringList set, sums, changed;
+        for (const QString& c : kBillTotalsColumns) {
+            set << u"%1 = BillTotals.%1 + Changed.%1"_s.arg(c);
+            sums << u"coalesce(Sum(%1), 0) AS %1"_s.arg(c);
+            changed << u"Changed.%1 <> 0"_s.arg(c);
+        }
+        return u"UPDATE BillTotals SET %1 FROM (SELECT %2 FROM (%3) AS Rows) AS Changed WHERE TotalsIndex = "
+               u"1 "
+               "AND (%4)"_s.arg(set.join(u", "_s), sums.join(u", "_s), rows, changed.join(u" OR "_s));
+    };
     const QList<Dialect::Trigger> perStatement = {
+        {u"BillTotalsInserted"_s, u"Bill"_s, u"INSERT"_s, {}, {billTotals(billRows(u"NewRows"_s, {}))}},
+        {u"BillTotalsDeleted"_s, u"Bill"_s, u"DELETE"_s, {}, {billTotals(billRows(u"OldRows"_s, u"-"_s))}},
+        {u"BillTotalsUpdated"_s,
+         u"Bill"_s,
+         u"UPDATE"_s,
+         {},
+         {billTotals(billRows(u"NewRows"_s, {}) + u" UNION ALL "_s + billRows(u"OldRows"_s, u"-"_s))}},
         {u"MoneyTotalsInsert"_s, u"MoneyTable"_s, u"INSERT"_s, {}, grouped(changed(u"NewRows"_s, {}))},
         {u"MoneyTotalsDelete"_s, u"MoneyTable"_s, u"DELETE"_s, {}, grouped(changed(u"OldRows"_s, u"-"_s))},
         {u"MoneyTotalsUpdate"_s,
@@ -141,14 +239,22 @@ TriggerLists TotalsTriggerLists(const Dialect& d) {
 // A voucher counts AmountUnits of its amount: the statements that count every kept total again.
 QStringList CountTotalsAgain(const Dialect& d) {
     const QString units = u"coalesce(%1, 0)"_s.arg(d.AmountUnits(u"MoneyTable.MoneySum"_s));
-    return {u"DELETE FROM AccountMonth"_s,
-            u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, "
-            "substr(MoneyTable.MoneyCreateTime, 1, 7), Sum(%1) FROM MoneyTable WHERE MoneyAccount IS NOT "
-            "NULL AND "
-            "MoneyCreateTime IS NOT NULL GROUP BY 1, 2"_s.arg(units),
-            u"UPDATE Bill SET BillGetUnits = (SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill = "
-            "Bill.BillIndex)"_s.arg(units),
-            u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s))};
+    return QStringList{
+               u"DELETE FROM AccountMonth"_s,
+               u"INSERT INTO AccountMonth (MoneyAccount, MonthStart, Units) SELECT MoneyAccount, "
+               "substr(MoneyTable.MoneyCreateTime, 1, 7), Sum(%1) FROM MoneyTable WHERE MoneyAccount IS NOT "
+               "NULL AND "
+               "MoneyCreateTime IS NOT NULL GROUP BY 1, 2"_s.arg(units),
+               u"UPDATE Bill SET BillGetUnits = (SELECT coalesce(Sum(%1), 0) FROM MoneyTable WHERE MoneyBill "
+               u"= "
+               "Bill.BillIndex)"_s.arg(units),
+               u"UPDATE Bill SET BillGetCents = %1"_s.arg(d.UnitsToCents(u"BillGetUnits"_s))}
+           << CountBillTotals(d);
+}
+
+// Triggers that run once per statement where the engine can, in place of their per-row ones.
+bool ReplacedByStatementTriggers(const Dialect::Trigger& t) {
+    return t.table == u"MoneyTable"_s || t.name.startsWith(u"BillTotals"_s);
 }
 
 } // namespace
@@ -157,7 +263,7 @@ QList<KeptTrigger> TotalsTriggers(const Dialect& d) {
     const TriggerLists lists = TotalsTriggerLists(d);
     QList<KeptTrigger> out;
     for (const Dialect::Trigger& t : lists.perRow) {
-        if (d.HasStatementTriggers() && t.table == u"MoneyTable"_s) continue;
+        if (d.HasStatementTriggers() && ReplacedByStatementTriggers(t)) continue;
         out.append({t.name, t.table, d.CreateTrigger(t)});
     }
     if (d.HasStatementTriggers())
@@ -171,6 +277,8 @@ static bool KeptTotals(Database& db, Totals what) {
     const bool keep = what != Totals::Stop;
     const Dialect& d = db.SqlDialect();
     const auto [triggers, perStatement] = TotalsTriggerLists(d);
+    // The totals' tables of later steps are there before any trigger writes into them.
+    if (keep && !Run(db, kBillTotalsTable)) return false;
     QStringList statements;
     if (what == Totals::RenewStatementTriggers) {
         // The per-statement triggers written again, the totals they keep left as they are.
@@ -192,6 +300,24 @@ static bool KeptTotals(Database& db, Totals what) {
     for (const KeptTrigger& t : TotalsTriggers(d))
         statements << t.create;
     statements << CountTotalsAgain(d);
+    for (const QString& sql : statements)
+        if (!db.Query(sql, {})) return false;
+    return true;
+}
+
+// The bill totals' table, its triggers and its first count: the other kept totals stay as they
+// are (a file of a million bills is not counted again whole for them).
+static bool KeepBillTotals(Database& db) {
+    const Dialect& d = db.SqlDialect();
+    if (!Run(db, kBillTotalsTable)) return false;
+    QStringList statements;
+    const auto [triggers, perStatement] = TotalsTriggerLists(d);
+    for (const QList<Dialect::Trigger>& kind : {triggers, perStatement})
+        for (const Dialect::Trigger& t : kind)
+            if (t.name.startsWith(u"BillTotals"_s)) statements << d.DropTrigger(t.name, t.table);
+    for (const KeptTrigger& t : TotalsTriggers(d))
+        if (t.name.startsWith(u"BillTotals"_s)) statements << t.create;
+    statements << CountBillTotals(d);
     for (const QString& sql : statements)
         if (!db.Query(sql, {})) return false;
     return true;
@@ -310,6 +436,10 @@ const std::vector<MigrationStep>& MigrationSteps() {
                     Run(db,
                         u"INSERT INTO Agency (AgencyIndex) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM Agency)"_s);
          }},
+        // The footers of a list of every bill (its count, amounts, received cents, sales and
+        // purchases) kept in one row by the engine in the same transaction as every bill and
+        // voucher written: a save with that list on screen reads them instead of a million rows.
+        {kBillTotalsFrom, u"单据合计"_s, [](Database& db) { return KeepBillTotals(db); }},
     };
     return steps;
 }

@@ -28,6 +28,12 @@ const std::vector<MigrationStep>& MigrationSteps();
 // The totals the engine keeps (each account's months, each bill's received amount): the
 // triggers that keep them made anew and every total counted again from the vouchers; or the
 // triggers removed, for a copy of many rows that counts the totals once at its end.
+// The bill totals (table BillTotals, one row) counted from the bills: one row, its columns
+// named as the kept ones (BillTotalsColumns).
+QString BillTotalsCounted(const Dialect& d);
+// The version the step that keeps the bill totals starts from: a later database has them.
+inline constexpr int kBillTotalsFrom = 10;
+const QStringList& BillTotalsColumns();
 bool KeepTotals(Database& db);
 bool StopKeepingTotals(Database& db);
 

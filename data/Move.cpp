@@ -163,8 +163,21 @@ bool KeptTotalsHold(Database& db, QString* difference) {
         "MoneyBill = Bill.BillIndex), 0) OR BillGetCents <> %2"_s.arg(units,
                                                                       d.UnitsToCents(u"BillGetUnits"_s)),
         &ok);
+    // The bill totals' one row as kept and as counted again (a file of an older program, such as
+    // a backup made before an upgrade, has none).
+    const QString keptBills =
+        u"SELECT %1 FROM BillTotals WHERE TotalsIndex = 1"_s.arg(BillTotalsColumns().join(u", "_s));
+    const qint64 billTotals =
+        SchemaVersionOf(db) <= kBillTotalsFrom
+            ? 0
+            : Count(db, u"SELECT Count(*) FROM (%1 EXCEPT %2) AS c"_s.arg(BillTotalsCounted(d), keptBills),
+                    &ok);
     if (!ok) {
         if (difference) *difference = u"无法核对合计"_s;
+        return false;
+    }
+    if (billTotals > 0) {
+        if (difference) *difference = u"单据合计与单据不符"_s;
         return false;
     }
     if (months > 0) {

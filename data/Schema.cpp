@@ -134,7 +134,7 @@ struct LaterTable {
     const char* name;
     int step; // the MigrationStep's from
 };
-const LaterTable kLaterTables[] = {{"AccountMonth", 2}, {"AuditLog", 8}, {"Agency", 9}};
+const LaterTable kLaterTables[] = {{"AccountMonth", 2}, {"AuditLog", 8}, {"Agency", 9}, {"BillTotals", 10}};
 
 } // namespace
 

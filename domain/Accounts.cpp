@@ -39,16 +39,6 @@ Result<std::optional<AccountRecord>> ReadAccount(Database& db, const QString& na
     return std::optional<AccountRecord>(RecordOf(rs));
 }
 
-// Per MoneyAccount the TotalMoney of a grouped sum.
-Result<QHash<qint64, double>> Sums(Database& db, const QString& statement) {
-    ResultSet rs;
-    if (!db.Select(statement, rs)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
-    QHash<qint64, double> sums;
-    for (rs.First(); !rs.Eof(); rs.Next())
-        sums.insert(rs.AsInteger(u"MoneyAccount"_s), rs.AsFloat(u"TotalMoney"_s));
-    return sums;
-}
-
 } // namespace
 
 Result<std::optional<AccountRecord>> FindAccount(Database& db, const QString& name) {
@@ -190,6 +180,36 @@ Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
     return units;
 }
 
+// The same counts up to the date with each account's sum of the date's month (the voucher
+// list's figure, AccountSumsStatement), the month's vouchers read once for both: a sum only for
+// the accounts (a voucher without one under 0) that have vouchers in the month.
+struct UpToAndMonth {
+    QHash<qint64, qint64> upTo;
+    QHash<qint64, double> month;
+};
+Result<UpToAndMonth> UnitsUpToAndMonth(Database& db, QDate date) {
+    const Dialect& d = db.SqlDialect();
+    const Period month = MonthOf(date);
+    const QString statement =
+        u"Select MoneyAccount, Sum(Units) As Units, %6 As TotalMoney From ("
+        "Select MoneyAccount, Units, Null As InMonth From AccountMonth Where MonthStart < '%1' "
+        "Union All Select MoneyAccount, Case When (MoneyCreateTime <= %2) And (MoneyAccount Is Not Null) "
+        "Then Coalesce(%3, 0) Else 0 End, Case When (MoneyCreateTime Between %4 And %5) Then MoneySum End "
+        "From MoneyTable Where (MoneyCreateTime >= '%1') And (MoneyCreateTime <= %5)) "
+        "As Parts Group By MoneyAccount"_s.arg(date.toString(u"yyyy-MM"_s), SqlDate(date),
+                                               d.AmountUnits(u"MoneySum"_s), SqlDate(month.first),
+                                               SqlDate(month.last), CentsSum(d, u"InMonth"_s));
+    ResultSet rs;
+    if (!db.Select(statement, rs)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
+    UpToAndMonth out;
+    for (rs.First(); !rs.Eof(); rs.Next()) {
+        const qint64 account = rs.AsInteger(u"MoneyAccount"_s);
+        if (!rs.Value(u"MoneyAccount"_s).isNull()) out.upTo.insert(account, rs.AsInteger(u"Units"_s));
+        if (!rs.Value(u"TotalMoney"_s).isNull()) out.month.insert(account, rs.AsFloat(u"TotalMoney"_s));
+    }
+    return out;
+}
+
 // An account's balance: its opening amount and its vouchers up to the date, those rounded to
 // the cent by the one rule. The tile, the page's total and the account window all use it.
 double Balance(double base, qint64 unitsUpTo) {
@@ -201,19 +221,15 @@ double Balance(double base, qint64 unitsUpTo) {
 Result<AccountFigures> AccountBalances(Database& db, const Viewer& viewer, QDate working) {
     ResultSet all;
     if (!db.Select(AccountListStatement(viewer), all)) return Outcome::Fail(u"刷新帐户时出错"_s, db);
-    const Result<QHash<qint64, qint64>> upTo = UnitsUpTo(db, working);
-    if (!upTo) return Outcome(upTo);
-    const Period month = MonthOf(working);
-    const Result<QHash<qint64, double>> inMonth =
-        Sums(db, AccountSumsStatement(db.SqlDialect(), month.first, month.last));
-    if (!inMonth) return Outcome(inMonth);
+    const Result<UpToAndMonth> counted = UnitsUpToAndMonth(db, working);
+    if (!counted) return Outcome(counted);
     AccountFigures figures;
     figures.count = all.RecordCount();
-    figures.month = inMonth.value;
+    figures.month = counted.value.month;
     AmountTotal total; // added exactly
     for (all.First(); !all.Eof(); all.Next()) {
         const qint64 index = all.AsInteger(u"AccountIndex"_s);
-        const double balance = Balance(all.AsFloat(u"AccountBase"_s), upTo.value.value(index));
+        const double balance = Balance(all.AsFloat(u"AccountBase"_s), counted.value.upTo.value(index));
         figures.balance.insert(index, balance);
         total.Add(balance);
     }

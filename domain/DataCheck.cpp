@@ -134,6 +134,29 @@ void CheckTotals(Database& db, DataCheckReport* report, const PartStep& step = {
                 {Area::Totals, u"帐户按月合计与凭证不符：%1"_s.arg(Examples(named, rs.RecordCount())), true});
         }
     }
+    if (HasTable(*report, u"BillTotals"_s)) {
+        // The one row of the bill totals against the bills counted again.
+        const ResultSet kept = Rows(
+            db, u"SELECT %1 FROM BillTotals WHERE TotalsIndex = 1"_s.arg(BillTotalsColumns().join(u", "_s)));
+        const ResultSet counted = Rows(db, BillTotalsCounted(d));
+        QStringList differ;
+        const QStringList words{u"单据数"_s, u"单据金额"_s, u"已收款"_s, u"销售金额"_s, u"采购金额"_s};
+        for (int c = 0; c < BillTotalsColumns().size() && !counted.IsEmpty(); ++c) {
+            const qint64 have = kept.IsEmpty() ? 0 : kept.At(0, c).toLongLong();
+            const qint64 want = counted.At(0, c).toLongLong();
+            if (kept.IsEmpty() || have != want) {
+                const bool count = c == 0;
+                const auto shown = [&](qint64 v) {
+                    return count ? QString::number(v) : c == 2 ? FormatAmount(double(v) / 100.0) : Units(v);
+                };
+                differ << u"%1 记为 %2，实为 %3"_s.arg(words[c], kept.IsEmpty() ? u"（无）"_s : shown(have),
+                                                       shown(want));
+            }
+        }
+        if (!differ.isEmpty())
+            report->findings.append(
+                {Area::Totals, u"单据合计与单据不符：%1"_s.arg(differ.join(u"；"_s)), true});
+    }
     if (step) step(50);
     const QString bills =
         u"SELECT BillSerial, BillGetUnits, coalesce(Counted.Units, 0) AS Units FROM Bill LEFT JOIN (SELECT "

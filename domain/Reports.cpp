@@ -82,8 +82,13 @@ QString BillQuerySelect(const Dialect& dialect) {
     return BillRowSelect(dialect);
 }
 
+namespace {
+// The condition of a list of every bill, without a search's or a viewer's conditions.
+const QString kEveryBill = u" Where (BillIndex > 1)"_s;
+} // namespace
+
 QString BillQueryStatement(const Dialect& dialect, const BillQueryInput& in, const Viewer& viewer) {
-    QString sql = BillQuerySelect(dialect) + u" Where (BillIndex > 1)"_s + FiltersFor(viewer).bill;
+    QString sql = BillQuerySelect(dialect) + kEveryBill + FiltersFor(viewer).bill;
     if (in.period) sql += QueryDateCondition(u"BillCreateTime"_s, in.from, in.to);
     if (in.amounts) {
         // The magnitudes take the sign of the kind: purchase bills are stored negative.
@@ -347,6 +352,12 @@ ListStatements BillListStatements(Database& db, const ListRequest& request, cons
     for (const FooterSum& sum : BillKindSums())
         footers += u",Coalesce(%1, 0) As Sum%2"_s.arg(ExactSum(dialect, sum.amount), sum.name);
     footers += u" From Bill"_s + where;
+    // A list of every bill reads the totals the engine keeps: the same figures, from one row.
+    if (where == kEveryBill) {
+        footers = u"Select Bills As RowTotal,SumUnits / 10000.0 As SumBillSum,GetCents / 100.0 As SumBillGet,"
+                  "SumUnits / 10000.0 - GetCents / 100.0 As SumBillOwe,SalesUnits / 10000.0 As SumSales,"
+                  "PurchaseUnits / 10000.0 As SumPurchases From BillTotals Where TotalsIndex = 1"_s;
+    }
     return {footers,
             [d = &dialect, rows, orderBy](int offset, int limit) {
                 return rows + orderBy + d->LimitOffset(limit, offset);

@@ -127,6 +127,7 @@ TEST_F(AccountsTest, OneAccountsBalanceIsTheFigureOfThePage) {
     EXPECT_EQ(all.value.count, 3);
     EXPECT_DOUBLE_EQ(all.value.balance.value(bank), 1299.75);
     EXPECT_DOUBLE_EQ(all.value.month.value(bank), 7500);
+    EXPECT_FALSE(all.value.month.contains(cash)) << "no voucher in the month";
     EXPECT_DOUBLE_EQ(all.value.balance.value(cash), -50);
     EXPECT_DOUBLE_EQ(all.value.balance.value(spare), 30);
     EXPECT_DOUBLE_EQ(all.value.total, 1279.75);

@@ -49,31 +49,6 @@ protected:
             .arg(rs.AsInteger(u"LogKey"_s))
             .arg(rs.AsString(u"LogName"_s), rs.AsString(u"LogChanges"_s).replace(u'\n', u"; "_s));
     }
-    BillInput Bill(const QString& amount) {
-        BillInput in;
-        in.created = in.recorded = QDate(2024, 3, 10);
-        in.serial = u"XS9"_s;
-        in.customer = u"甲方"_s;
-        in.amount = amount;
-        in.reason = u"中介服务"_s;
-        in.state = u"已签约"_s;
-        in.man = u"张三"_s;
-        return in;
-    }
-    VoucherInput Voucher(const QString& amount, qint64 bill) {
-        VoucherInput in;
-        in.account = u"工商银行"_s;
-        in.created = in.recorded = QDate(2024, 3, 12);
-        in.customer = u"甲方"_s;
-        in.reason = u"中介服务"_s;
-        in.amount = amount;
-        in.type = u"服务费"_s;
-        in.token = u"收据"_s;
-        in.serial = u"SR9"_s;
-        in.man = u"张三"_s;
-        in.bill = bill;
-        return in;
-    }
 };
 
 // Every kind of change, in the order a day's work brings them, with the row each writes.

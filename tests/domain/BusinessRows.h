@@ -4,6 +4,9 @@
 
 #include "tests/domain/DomainFixture.h"
 
+#include "domain/Bills.h"
+#include "domain/Vouchers.h"
+
 #include <QDate>
 
 namespace tevtest {
@@ -17,6 +20,33 @@ protected:
         return Scalar(OnServer() ? QStringLiteral("SELECT lastval()")
                                  : QStringLiteral("SELECT last_insert_rowid()"))
             .toLongLong();
+    }
+
+    // A sales bill of 甲方 and a voucher of his, as the editors hand them to the stores.
+    static tev::BillInput Bill(const QString& amount) {
+        tev::BillInput in;
+        in.created = in.recorded = QDate(2024, 3, 10);
+        in.serial = QStringLiteral("XS9");
+        in.customer = QStringLiteral("甲方");
+        in.amount = amount;
+        in.reason = QStringLiteral("中介服务");
+        in.state = QStringLiteral("已签约");
+        in.man = QStringLiteral("张三");
+        return in;
+    }
+    static tev::VoucherInput Voucher(const QString& amount, qint64 bill) {
+        tev::VoucherInput in;
+        in.account = QStringLiteral("工商银行");
+        in.created = in.recorded = QDate(2024, 3, 12);
+        in.customer = QStringLiteral("甲方");
+        in.reason = QStringLiteral("中介服务");
+        in.amount = amount;
+        in.type = QStringLiteral("服务费");
+        in.token = QStringLiteral("收据");
+        in.serial = QStringLiteral("SR9");
+        in.man = QStringLiteral("张三");
+        in.bill = bill;
+        return in;
     }
 
     qint64 AddCustomer(const QString& name, double owe = 0, const QString& man = {}) {
