@@ -188,10 +188,11 @@ QStringList AccountCandidates(const Database& db, const QDate& working) {
 }
 
 // The candidates and ours run in turn, repeats rounds, so that the load of the machine falls on
-// all of them alike. Prints the median of each and ours against the fastest candidate.
+// all of them alike. Prints the median of each and ours against the fastest candidate, and
+// returns the fastest candidate's median.
 template <typename Lines>
-void Compare(Database& db, const QStringList& candidates, int repeats, const char* what, const char* ours,
-             const std::function<Lines()>& run) {
+double Compare(Database& db, const QStringList& candidates, int repeats, const char* what, const char* ours,
+               const std::function<Lines()>& run) {
     std::vector<std::vector<double>> ms(size_t(candidates.size()) + 1);
     QList<int> rows(candidates.size());
     int lines = 0;
@@ -218,6 +219,7 @@ void Compare(Database& db, const QStringList& candidates, int repeats, const cha
     }
     const double mine = bench::Median(ms.back());
     Print(ours, mine, u"%1 lines, %2x the best single statement"_s.arg(lines).arg(mine / best, 0, 'f', 2));
+    return best;
 }
 
 } // namespace
@@ -262,9 +264,10 @@ int main(int argc, char** argv) {
     FormMain->ComboBox6->setCurrentIndex(0);
     FormMain->ComboBox7->setCurrentIndex(1);
     const CustomerListOptions options = customers->ListOptions();
-    Compare<QList<CustomerMonthLine>>(db, CustomerCandidates(working), repeats, "customers",
-                                      "customer report figures (CustomerMonthFigures)",
-                                      [&] { return CustomerMonthFigures(db, options, working).value; });
+    const double bestCustomers =
+        Compare<QList<CustomerMonthLine>>(db, CustomerCandidates(working), repeats, "customers",
+                                          "customer report figures (CustomerMonthFigures)",
+                                          [&] { return CustomerMonthFigures(db, options, working).value; });
 
     // The way to the first page, step by step, through the main window's report object.
     MonthReportObject& month = FormMain->MonthPrint;
@@ -298,10 +301,11 @@ int main(int argc, char** argv) {
               i == 4 ? u"%1 pages"_s.arg(month.frReport1.PageCount()) : QString());
         total += bench::Median(steps[size_t(i)]);
     }
-    Print("customer report, to the first page (the steps above)", total, error);
+    Print("customer report, to the first page (the steps above)", total,
+          error.isEmpty() ? u"%1x the best single statement"_s.arg(total / bestCustomers, 0, 'f', 2) : error);
 
     // The button's whole way, the progress window included, to the first page of the preview.
-    const auto firstPage = [&](QPushButton* button, const char* what) {
+    const auto firstPage = [&](QPushButton* button, const char* what, double best) {
         ui.firstPages.clear();
         ui.painted = false;
         for (int i = 0; i < repeats; ++i) {
@@ -309,17 +313,22 @@ int main(int argc, char** argv) {
             button->click();
         }
         if (ui.firstPages.empty()) return Print(what, 0, u"no preview"_s);
-        Print(what, bench::Median(ui.firstPages),
-              u"%1 pages, first page painted: %2"_s.arg(ui.pages).arg(ui.painted ? u"yes"_s : u"no"_s));
+        const double median = bench::Median(ui.firstPages);
+        Print(what, median,
+              u"%1 pages, first page painted: %2, %3x the best single statement"_s.arg(ui.pages)
+                  .arg(ui.painted ? u"yes"_s : u"no"_s)
+                  .arg(median / best, 0, 'f', 2));
     };
-    firstPage(customers->BigReport, "customer report, click to the preview's first page");
+    firstPage(customers->BigReport, "customer report, click to the preview's first page", bestCustomers);
 
     // The account report over 1,000 accounts.
     auto* accounts = static_cast<AccountCardPage*>(FormMain->AccountCards);
-    Compare<QList<AccountMonthLine>>(db, AccountCandidates(db, working), repeats, "accounts",
-                                     "account report figures (AccountMonthFigures)",
-                                     [&] { return AccountMonthFigures(db, CurrentViewer, working).value; });
-    firstPage(accounts->MoneyMonth, "account report, click to the preview's first page");
+    const double bestAccounts =
+        Compare<QList<AccountMonthLine>>(db, AccountCandidates(db, working), repeats, "accounts",
+                                         "account report figures (AccountMonthFigures)", [&] {
+                                             return AccountMonthFigures(db, CurrentViewer, working).value;
+                                         });
+    firstPage(accounts->MoneyMonth, "account report, click to the preview's first page", bestAccounts);
 
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -19,7 +20,18 @@ bool IsNumberPattern(const QString& format) {
     return format.contains(u'0') || format.contains(u'#');
 }
 
-QString FormatNumber(double value, const QString& format) {
+// A number pattern taken apart: what stands before and after the digits, and how the digits
+// are written.
+struct NumberPattern {
+    QString prefix;
+    QString suffix;
+    bool grouping = false;
+    int fixed = 0;    // decimals always written
+    int optional = 0; // decimals written when not zero
+    bool leadingZero = false;
+};
+
+NumberPattern ReadNumberPattern(const QString& format) {
     // Split the pattern into prefix, digits and suffix.
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -29,16 +41,39 @@ QString FormatNumber(double value, const QString& format) {
             last = i;
         }
     }
-    const QString prefix = format.left(first);
-    const QString suffix = format.mid(last + 1);
+    NumberPattern p;
+    p.prefix = format.left(first);
+    p.suffix = format.mid(last + 1);
     const QString digits = format.mid(first, last - first + 1);
-    const bool grouping = digits.contains(u',');
+    p.grouping = digits.contains(u',');
     const qsizetype point = digits.indexOf(u'.');
     const QString decimals = point < 0 ? QString() : digits.mid(point + 1);
-    const int fixed = int(decimals.count(u'0'));
-    const int optional = int(decimals.count(u'#'));
+    p.fixed = int(decimals.count(u'0'));
+    p.optional = int(decimals.count(u'#'));
     const QString whole = point < 0 ? digits : digits.left(point);
-    const bool leadingZero = whole.contains(u'0');
+    p.leadingZero = whole.contains(u'0');
+    return p;
+}
+
+// A report writes every row's numbers with the same few patterns: each is taken apart once.
+const NumberPattern& PatternOf(const QString& format) {
+    thread_local QHash<QString, NumberPattern> patterns;
+    auto it = patterns.constFind(format);
+    if (it == patterns.cend()) {
+        if (patterns.size() > 256) patterns.clear();
+        it = patterns.insert(format, ReadNumberPattern(format));
+    }
+    return *it;
+}
+
+QString FormatNumber(double value, const QString& format) {
+    const NumberPattern& pattern = PatternOf(format);
+    const QString& prefix = pattern.prefix;
+    const QString& suffix = pattern.suffix;
+    const bool grouping = pattern.grouping;
+    const int fixed = pattern.fixed;
+    const int optional = pattern.optional;
+    const bool leadingZero = pattern.leadingZero;
 
     // Amounts are rounded by the program's one rule on their exact units (halves away from
     // zero), not by how the nearest binary fraction happens to fall.
@@ -54,8 +89,9 @@ QString FormatNumber(double value, const QString& format) {
         }
         if (text.endsWith(u'.')) text.chop(1);
     }
-    QString intPart = text.section(u'.', 0, 0);
-    const QString fracPart = text.contains(u'.') ? text.section(u'.', 1) : QString();
+    const qsizetype dot = text.indexOf(u'.');
+    QString intPart = dot < 0 ? text : text.left(dot);
+    const QString fracPart = dot < 0 ? QString() : text.mid(dot + 1);
     if (!leadingZero && intPart == u"0"_s && !fracPart.isEmpty()) intPart.clear();
     if (grouping) {
         for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)

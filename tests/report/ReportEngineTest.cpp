@@ -111,6 +111,9 @@ TEST(ReportFormat, WritesNumbersDatesAndTexts) {
         {0.0049, u"0.00"_s, u"0.00"_s},
         {0.0051, u"0.00"_s, u"0.01"_s},
         {2.5, u"0"_s, u"3"_s},
+        {0.5, u"#.00"_s, u".50"_s},
+        {0.0, u"#.##"_s, u"0"_s},
+        {1234567.5, u"共 #,##0.0# 元"_s, u"共 1,234,567.5 元"_s},
         {u"2024-05-03"_s, u"yyyy年M月d日"_s, u"2024年5月3日"_s},
         {u"2024-05-03 10:20:00"_s, u"yyyy-MM-dd"_s, u"2024-05-03"_s},
         {QDate(2024, 5, 3), QString(), u"2024-05-03"_s},
@@ -119,9 +122,12 @@ TEST(ReportFormat, WritesNumbersDatesAndTexts) {
         {true, QString(), u"是"_s},
         {QVariant(), u"0.00"_s, QString()},
     };
-    for (const FormatCase& c : cases) {
-        EXPECT_EQ(FormatReportValue(c.value, c.format), c.expected)
-            << c.value.toString().toStdString() << " with " << c.format.toStdString();
+    // Twice: a pattern met before is written as the first time.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const FormatCase& c : cases) {
+            EXPECT_EQ(FormatReportValue(c.value, c.format), c.expected)
+                << c.value.toString().toStdString() << " with " << c.format.toStdString();
+        }
     }
 }
 
