@@ -291,7 +291,9 @@ QString ReportRenderer::Evaluate(const ReportObject& o, const Context& ctx,
     QString text;
     segments->clear();
     bool deferred = false;
-    for (const BoundPiece& p : m_bound.value(&o)) {
+    const auto bound = m_bound.constFind(&o);
+    if (bound == m_bound.cend()) return text;
+    for (const BoundPiece& p : *bound) {
         if (!p.isExpression) {
             text += p.literal;
             continue;
@@ -345,12 +347,13 @@ ReportRenderer::Laid ReportRenderer::Lay(const ReportBand& band, const Context& 
     return laid;
 }
 
-void ReportRenderer::Put(int page, const Laid& laid, double y) {
+void ReportRenderer::Put(int page, Laid&& laid, double y) {
     RenderedPage& target = m_pages[page];
     const int first = int(target.items.size());
-    for (const auto& [item, segments] : laid.deferred)
-        m_deferred.append({page, first + item, segments});
-    for (RenderedItem item : laid.items) {
+    for (auto& [item, segments] : laid.deferred)
+        m_deferred.append({page, first + item, std::move(segments)});
+    target.items.reserve(first + laid.items.size());
+    for (RenderedItem& item : laid.items) {
         item.object.rect.translate(m_t.page.marginLeft, y);
         target.items.append(std::move(item));
     }
@@ -370,14 +373,16 @@ void ReportRenderer::StartPage() {
     for (const ReportBand& band : m_t.bands) {
         if (band.kind != BandKind::PageHeader) continue;
         if (index == 0 ? !band.onFirstPage : !band.everyPage) continue;
-        const Laid laid = Lay(band, m_ctx);
-        Put(index, laid, m_y);
-        m_y += laid.height;
+        Laid laid = Lay(band, m_ctx);
+        const double height = laid.height;
+        Put(index, std::move(laid), m_y);
+        m_y += height;
     }
     for (const ReportBand* header : m_repeatHeaders) {
-        const Laid laid = Lay(*header, m_ctx);
-        Put(index, laid, m_y);
-        m_y += laid.height;
+        Laid laid = Lay(*header, m_ctx);
+        const double height = laid.height;
+        Put(index, std::move(laid), m_y);
+        m_y += height;
     }
     m_pageHasBody = false;
 }
@@ -402,8 +407,9 @@ void ReportRenderer::Place(const ReportBand& band) {
     // On a new page its page numbers and page sums are the new page's.
     if (EnsureSpace(laid.height)) laid = Lay(band, m_ctx);
     if (m_tooManyPages) return;
-    Put(int(m_pages.size()) - 1, laid, m_y);
-    m_y += laid.height;
+    const double height = laid.height;
+    Put(int(m_pages.size()) - 1, std::move(laid), m_y);
+    m_y += height;
     m_pageHasBody = true;
 }
 
@@ -429,10 +435,11 @@ void ReportRenderer::RunSection(const Section& s) {
         height += Lay(*s.data, first).height;
     }
     if (EnsureSpace(height)) headers = layHeaders();
-    for (const Laid& h : headers) {
+    for (Laid& h : headers) {
         if (m_tooManyPages) return;
-        Put(int(m_pages.size()) - 1, h, m_y);
-        m_y += h.height;
+        const double height = h.height;
+        Put(int(m_pages.size()) - 1, std::move(h), m_y);
+        m_y += height;
         m_pageHasBody = true;
     }
     if (s.data) {

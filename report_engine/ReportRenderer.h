@@ -70,7 +70,7 @@ private:
     bool EnsureSpace(double height);
     void Place(const ReportBand& band);
     Laid Lay(const ReportBand& band, const Context& ctx) const;
-    void Put(int page, const Laid& laid, double y);
+    void Put(int page, Laid&& laid, double y);
     void RunSection(const Section& s);
     QString Evaluate(const ReportObject& o, const Context& ctx, QList<QPair<int, QString>>* segments) const;
     QVariant Value(const Bound& b, const Context& ctx) const;
