@@ -66,12 +66,15 @@ void TFormProgress::Start(const QString& what) {
     show();
     ProgressBar1->setValue(0);
     Repaint();
+    m_painted.start();
 }
 
 void TFormProgress::Step(int percent) {
     const int value = std::clamp(percent, 0, 100);
     if (value > ProgressBar1->value()) ProgressBar1->setValue(value);
+    if (m_painted.isValid() && !m_painted.hasExpired(kRepaintEvery) && value < 100) return;
     Repaint();
+    m_painted.start();
 }
 
 void TFormProgress::Finish() {

@@ -7,6 +7,7 @@
 #include "domain/MonthReports.h"
 #include "ui/Form.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QLabel;
@@ -24,9 +25,15 @@ public:
 
     // Shows the window with the bar at 0 and returns at once.
     void Start(const QString& what);
-    // Moves the bar (never back) and lets every window repaint.
+    // Moves the bar (never back) and lets every window repaint, at most every kRepaintEvery
+    // milliseconds: work told in many small steps is not slowed down by painting each.
     void Step(int percent);
     void Finish();
+
+    static constexpr int kRepaintEvery = 40;
+
+private:
+    QElapsedTimer m_painted; // since the windows were last repainted
 };
 
 // Shows the progress window for as long as it lives and hides it on every way out of the scope,

@@ -232,4 +232,31 @@ TEST_F(MonthReportsTest, NoAccountToReportDoesNothing) {
     EXPECT_EQ(PoolAndHeadings(), before);
 }
 
+// Work told in many quick steps (the pool is written two hundred rows a step) is not held up by
+// the event loop at each: the windows repaint now and then, and when the bar is full.
+TEST_F(MonthReportsTest, QuickStepsRepaintNowAndThenAndAtTheEnd) {
+    // A posted event stands for a pending repaint: it is delivered when the loop runs.
+    struct Counter : QObject {
+        int delivered = 0;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            ++delivered;
+            return true;
+        }
+    } counter;
+    ProgressScope progress(FormProgress, u"正在统计各客户本月的应收款，请稍候……"_s);
+    const ProgressStep part = progress.Part(0, 100);
+    const int steps = 50;
+    for (int i = 1; i < steps; ++i) {
+        QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+        part(100 * i / steps);
+    }
+    EXPECT_LT(counter.delivered, steps - 1);
+    EXPECT_EQ(FormProgress->ProgressBar1->value(), 100 * (steps - 1) / steps);
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+    part(100);
+    EXPECT_EQ(counter.delivered, steps);
+    EXPECT_EQ(FormProgress->ProgressBar1->value(), 100);
+}
+
 } // namespace
