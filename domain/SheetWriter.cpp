@@ -252,4 +252,121 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
     return result;
 }
 
+SheetCells ReadSheetCells(RowSource& rows, const SheetRequest& request) {
+    SheetCells held;
+    const QVector<SheetColumn>& columns = request.columns;
+    held.columns = int(columns.size());
+    held.rows = rows.RowCount();
+    held.cells.resize(size_t(held.rows) * size_t(held.columns));
+    std::vector<int> titles(size_t(held.columns), 0);
+    for (int c = 0; c < held.columns; ++c)
+        titles[size_t(c)] = DisplayWidth(CellText(columns[c].title));
+    held.widths.push_back(titles);
+    auto text = [&](SheetCells::Cell& cell, int c, const QString& value) {
+        const QString t = CellText(value);
+        if (t.isEmpty()) return;
+        cell.kind = SheetCells::Text;
+        cell.text = held.texts.size();
+        held.texts += t.toUtf8().toStdString();
+        held.texts += '\0';
+        int& width = held.widths.back()[size_t(c)];
+        width = std::max(width, DisplayWidth(t));
+    };
+    for (qint64 row = 0; row < held.rows; ++row) {
+        if (row > 0 && row % request.rowsPerSheet == 0) held.widths.push_back(titles);
+        for (int c = 0; c < held.columns; ++c) {
+            SheetCells::Cell& cell = held.cells[size_t(row) * size_t(held.columns) + size_t(c)];
+            if (columns[c].source < 0) continue;
+            const QVariant value = rows.Value(int(row), columns[c].source);
+            if (value.isNull()) continue;
+            switch (columns[c].kind) {
+            case SheetCell::Text:
+                text(cell, c, value.toString());
+                break;
+            case SheetCell::Date:
+                text(cell, c, SheetDateText(value.toString()));
+                break;
+            case SheetCell::Amount: {
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                if (!ok) {
+                    text(cell, c, value.toString());
+                    break;
+                }
+                cell.kind = SheetCells::Number;
+                cell.number = number;
+                int& width = held.widths.back()[size_t(c)];
+                width = std::max(width, int(QString::number(number, 'f', 2).size()));
+                break;
+            }
+            }
+        }
+    }
+    return held;
+}
+
+bool WriteSheetCells(const SheetCells& cells, const SheetRequest& request, const QString& path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook* book = workbook_new_opt(name.constData(), &options);
+    if (!book) return false;
+    lxw_format* title = workbook_add_format(book);
+    format_set_bold(title);
+    format_set_num_format(title, "@");
+    lxw_format* text = workbook_add_format(book);
+    format_set_num_format(text, "@");
+    lxw_format* amount = workbook_add_format(book);
+    format_set_num_format(amount, "0.00");
+    const QByteArray dateLine = CellText(request.dateLine).toUtf8();
+    std::vector<QByteArray> titles;
+    for (const SheetColumn& column : request.columns)
+        titles.push_back(CellText(column.title).toUtf8());
+
+    lxw_worksheet* sheet = nullptr;
+    int sheets = 0;
+    auto fit = [&] {
+        if (!sheet) return;
+        const std::vector<int>& widths = cells.widths[size_t(sheets - 1)];
+        for (size_t c = 0; c < widths.size(); ++c)
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                                 std::clamp(widths[c] + 2.0, 6.0, kWidestColumn), nullptr);
+    };
+    auto newSheet = [&] {
+        fit();
+        ++sheets;
+        QString sheetName = request.sheetName.isEmpty() ? u"Sheet"_s : request.sheetName;
+        if (sheets > 1 || request.sheetName.isEmpty()) sheetName += QString::number(sheets);
+        sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
+        if (!dateLine.isEmpty()) worksheet_write_string(sheet, 0, 0, dateLine.constData(), text);
+        for (size_t c = 0; c < titles.size(); ++c)
+            if (!titles[c].isEmpty())
+                worksheet_write_string(sheet, 2, lxw_col_t(c), titles[c].constData(), title);
+        worksheet_freeze_panes(sheet, kHeadingRows, 0);
+    };
+    newSheet();
+    const SheetCells::Cell* cell = cells.cells.data();
+    lxw_row_t row = kHeadingRows;
+    for (qint64 r = 0; r < cells.rows; ++r, ++row) {
+        if (r > 0 && r % request.rowsPerSheet == 0) {
+            newSheet();
+            row = kHeadingRows;
+        }
+        for (int c = 0; c < cells.columns; ++c, ++cell) {
+            switch (cell->kind) {
+            case SheetCells::None:
+                break;
+            case SheetCells::Text:
+                worksheet_write_string(sheet, row, lxw_col_t(c), cells.texts.data() + cell->text, text);
+                break;
+            case SheetCells::Number:
+                worksheet_write_number(sheet, row, lxw_col_t(c), cell->number, amount);
+                break;
+            }
+        }
+    }
+    fit();
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
 } // namespace tev
