@@ -279,7 +279,9 @@ TEST_F(SheetCellsTest, EveryKindOfValueAsEveryKindOfCell) {
          u"0.30000000000000004"_s, 0.3, 19, 19, 4}, // a number cell keeps 16 digits
         {u"Cast(1e15 As Double Precision)"_s, 1e15, u"1e+15"_s, u"1e+15"_s, 1e15, 5, 5, 19},
         {u"Cast(999.995 As Double Precision)"_s, 999.995, u"999.995"_s, u"999.995"_s, 999.995, 7, 7,
-         7}, // 1000.00
+         7},                                                                                        // 1000.00
+        {u"Cast(-0.001 As Double Precision)"_s, -0.001, u"-0.001"_s, u"-0.001"_s, -0.001, 6, 6, 5}, // -0.00
+        {u"-Cast(0 As Double Precision)"_s, -0.0, u"0"_s, u"0"_s, 0.0, 1, 1, 4}, // 0.00, never -0.00
         {u"Cast(5600 As Double Precision)"_s, 5600.0, u"5600"_s, u"5600"_s, 5600.0, 4, 4, 7},
         {u"Null"_s, noText, none, none, none, 0, 0, 0},
         {u"'%1'"_s.arg(QString(40000, u'x')), QString(40000, u'x'), QString(kSheetCellChars, u'x'),
@@ -360,6 +362,74 @@ TEST_F(SheetCellsTest, EveryKindOfValueAsEveryKindOfCell) {
             }
         }
     }
+}
+
+// An export cancelled half-way, and rows the engine cannot give or stops giving half-way, leave
+// an older file of the name as it was and nothing beside it.
+TEST_F(SheetCellsTest, ACancelledOrFailedReadLeavesTheOlderFileAsItWas) {
+    Sql(u"CREATE TABLE Listed (K INTEGER PRIMARY KEY)"_s);
+    Sql(u"INSERT INTO Listed (K) WITH RECURSIVE N(K) AS (SELECT 1 UNION ALL SELECT K + 1 FROM N WHERE K < "
+        u"5000) "
+        "SELECT K FROM N"_s);
+    const Dialect& dialect = db.SqlDialect();
+    auto open = [&](const QString& column) {
+        return PagedRows::Open(db, u"Select Count(*) From Listed"_s, [&, column](int offset, int limit) {
+            return u"Select %1 As K From Listed Order By Listed.K"_s.arg(column) +
+                   dialect.LimitOffset(limit, offset);
+        });
+    };
+    QTemporaryDir out;
+    SheetRequest request;
+    request.path = out.filePath(u"list.xlsx"_s);
+    request.columns = {{0, u"K"_s, SheetCell::Amount}};
+    {
+        QFile old(request.path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older workbook");
+    }
+    auto unchanged = [&] {
+        QFile f(request.path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("older workbook"));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({u"list.xlsx"_s}));
+    };
+
+    // Cancelled when first told (4096 rows in).
+    std::shared_ptr<PagedRows> rows = open(u"K"_s);
+    ASSERT_TRUE(rows);
+    qint64 told = 0;
+    SheetResult result = WriteSheet(*rows, request, [&](qint64 written, qint64 total) {
+        told = written;
+        EXPECT_EQ(total, 5000);
+        return false;
+    });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(told, 4096);
+    unchanged();
+
+    // The engine stops half-way: a whole number that overflows in row 3000.
+    if (!tevtest::OnServer()) {
+        rows = open(u"Case When K = 3000 Then abs(-9223372036854775807 - 1) Else K End"_s);
+        ASSERT_TRUE(rows);
+        result = WriteSheet(*rows, request);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.error, DbError::Other);
+        EXPECT_TRUE(rows->Failed());
+        unchanged();
+    }
+
+    // The table gone before the rows are read.
+    rows = open(u"K"_s);
+    ASSERT_TRUE(rows);
+    Sql(u"DROP TABLE Listed"_s);
+    result = WriteSheet(*rows, request);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.error, DbError::Other);
+    EXPECT_TRUE(rows->Failed());
+    unchanged();
 }
 
 TEST(SheetTexts, DatesAndTheDateLine) {
