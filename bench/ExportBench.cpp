@@ -124,7 +124,10 @@ int main(int argc, char** argv) {
     double floorSeconds = 0;
     bool floorWritten = false;
     {
+        t.restart();
         const SheetCells cells = ReadSheetCells(*bills->DBGridEh2->Source(), request);
+        std::printf("  the same cells read into memory for the floor (not timed in it): %.2f s\n",
+                    double(t.nsecsElapsed()) / 1e9);
         t.restart();
         floorWritten = WriteSheetCells(cells, request, alone);
         floorSeconds = double(t.nsecsElapsed()) / 1e9;
