@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
@@ -361,6 +363,48 @@ TEST_F(SheetCellsTest, EveryKindOfValueAsEveryKindOfCell) {
                 EXPECT_EQ(int(std::floor(s.widths.at(letters))), std::clamp(width + 2, 6, 60));
             }
         }
+    }
+}
+
+// On a clock that is changed for summer, the date-times of a day the clocks change are written
+// as SheetDateText writes them: one in the hour skipped is no time of the clock (the date
+// alone), the others as they stand, as on any other day.
+TEST_F(SheetCellsTest, DateTimesOfADayTheClocksChangeAreWrittenAsAlways) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+    });
+    if (SheetDateText(u"2024-03-10 02:30:00"_s) != u"2024.03.10"_s)
+        GTEST_SKIP() << "no zone here whose clocks change for summer";
+    const QStringList times = {u"2024-03-10 02:30:00"_s, u"2024-03-10 12:00:00"_s, u"2024-11-03 01:30:00"_s,
+                               u"2024-03-09 02:30:00"_s};
+    QStringList select;
+    QVariantList held;
+    SheetRequest request;
+    for (int i = 0; i < times.size(); ++i) {
+        select << u"'%1' As C%2"_s.arg(times[i]).arg(i);
+        held << times[i];
+        request.columns.push_back({i, QString(), SheetCell::Date});
+    }
+    const QString statement = u"Select "_s + select.join(u","_s);
+    const auto engine = PagedRows::Open(
+        db, 1, [&](int offset, int limit) { return statement + db.SqlDialect().LimitOffset(limit, offset); });
+    ASSERT_TRUE(engine);
+    VectorRows memory(QStringList(times), {held});
+    QTemporaryDir out;
+    for (RowSource* rows : {static_cast<RowSource*>(engine.get()), static_cast<RowSource*>(&memory)}) {
+        request.path = out.filePath(u"times.xlsx"_s);
+        ASSERT_TRUE(WriteSheet(*rows, request).ok);
+        const auto sheets = tevtest::ReadXlsx(request.path);
+        ASSERT_EQ(sheets.size(), 1u);
+        for (int i = 0; i < times.size(); ++i)
+            EXPECT_EQ(sheets[0].At(4, i + 1).Text().toStdString(), SheetDateText(times[i]).toStdString());
     }
 }
 
