@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <xlsxwriter.h>
 
@@ -13,10 +14,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +31,7 @@ namespace {
 
 constexpr int kHeadingRows = 3;
 constexpr qint64 kProgressEvery = 4096;
+constexpr int kBatchRows = 1024;
 constexpr double kWidestColumn = 60;
 
 // How many character widths a text takes: the wide East Asian characters count two.
@@ -283,6 +289,101 @@ private:
     PlainDays m_days;
 };
 
+// Rows of cells made and not yet written: each cell's kind, width and number, or where its
+// text starts in texts (ended by a zero byte).
+struct Batch {
+    struct Cell {
+        SheetCells::Kind kind = SheetCells::None;
+        int width = 0;
+        union {
+            double number;
+            size_t text;
+        };
+        Cell() : number(0) {}
+    };
+    std::vector<Cell> cells; // row after row
+    std::string texts;
+    int rows = 0;
+
+    void Add(const MadeCell& made) {
+        Cell& cell = cells.emplace_back();
+        cell.kind = made.kind;
+        cell.width = made.width;
+        if (made.kind == SheetCells::Number) {
+            cell.number = made.number;
+        } else if (made.kind == SheetCells::Text) {
+            cell.text = texts.size();
+            texts += made.text;
+            texts += '\0';
+        }
+    }
+    void Clear() {
+        cells.clear();
+        texts.clear();
+        rows = 0;
+    }
+};
+
+// The batches between the side that reads and makes the cells and the side that writes them
+// with the library, so that the two go on side by side: the reading side fills an empty batch
+// and hands it on, waiting while every batch is full; the writing side takes the full ones in
+// order and gives them back emptied. A few batches: the memory stays that of a few.
+class BatchPipe {
+public:
+    BatchPipe() {
+        for (Batch& batch : m_batches)
+            m_empty.push_back(&batch);
+    }
+    // The reading side.
+    Batch* Empty() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_empty.empty(); });
+        Batch* batch = m_empty.back();
+        m_empty.pop_back();
+        return batch;
+    }
+    void Hand(Batch* batch) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_full.push_back(batch);
+        }
+        m_changed.notify_all();
+    }
+    // No more batches: the writing side writes the ones handed on, or when stopped drops them.
+    void Finish(bool stop) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+            m_stopped = stop;
+        }
+        m_changed.notify_all();
+    }
+    // The writing side: the next full batch; none once finished.
+    Batch* Full() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_full.empty() || m_finished; });
+        if (m_stopped || m_full.empty()) return nullptr;
+        Batch* batch = m_full.front();
+        m_full.erase(m_full.begin());
+        return batch;
+    }
+    void Done(Batch* batch) {
+        batch->Clear();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_empty.push_back(batch);
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::array<Batch, 4> m_batches;
+    std::vector<Batch*> m_empty, m_full;
+    bool m_finished = false, m_stopped = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
 class Workbook {
 public:
     Workbook(const QString& file, const SheetRequest& request) : m_request(request) {
@@ -322,17 +423,16 @@ public:
         worksheet_freeze_panes(m_sheet, kHeadingRows, 0);
     }
 
-    void Row(const RawCell* cells) {
+    // A row of cells made beforehand, its texts within texts.
+    void Row(const Batch::Cell* cells, const char* texts) {
         if (m_sheets == 0 || m_row - kHeadingRows >= m_request.rowsPerSheet) NewSheet();
         for (int c = 0; c < m_request.columns.size(); ++c) {
-            const SheetColumn& column = m_request.columns[c];
-            if (column.source < 0) continue;
-            const MadeCell cell = m_cells.Make(cells, column.source, column.kind);
+            const Batch::Cell& cell = cells[c];
             switch (cell.kind) {
             case SheetCells::None:
                 continue;
             case SheetCells::Text:
-                worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(c), cell.text, m_text);
+                worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(c), texts + cell.text, m_text);
                 break;
             case SheetCells::Number:
                 worksheet_write_number(m_sheet, lxw_row_t(m_row), lxw_col_t(c), cell.number, m_amount);
@@ -341,6 +441,11 @@ public:
             Measure(c, cell.width);
         }
         ++m_row;
+    }
+    void Rows(const Batch& batch) {
+        const size_t columns = size_t(m_request.columns.size());
+        for (int r = 0; r < batch.rows; ++r)
+            Row(batch.cells.data() + size_t(r) * columns, batch.texts.data());
     }
 
     // Writes the file; the error of the system when it could not.
@@ -446,9 +551,41 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
     if (!book.Ok()) return fail(WhyNotWritable(folder));
     const qint64 total = rows.RowCount();
     book.NewSheet();
+    // The rows are read and their cells made here while the library writes the cells made
+    // before on a thread of its own, a few batches behind; should no thread start, each batch
+    // is written here in turn. Cancelled or failed, the batches not yet written are dropped.
+    BatchPipe pipe;
+    std::thread writer;
+    try {
+        writer = std::thread([&] {
+            while (Batch* batch = pipe.Full()) {
+                book.Rows(*batch);
+                pipe.Done(batch);
+            }
+        });
+    } catch (const std::system_error&) {
+    }
+    auto finish = [&](bool stop) {
+        pipe.Finish(stop);
+        if (writer.joinable()) writer.join();
+    };
+    const auto stopped = qScopeGuard([&] { finish(true); });
+    auto hand = [&](Batch* batch) {
+        if (!writer.joinable()) {
+            book.Rows(*batch);
+            batch->Clear();
+            return batch;
+        }
+        pipe.Hand(batch);
+        return pipe.Empty();
+    };
+    CellMaker maker;
+    Batch* batch = pipe.Empty();
     qint64 written = 0;
     const bool read = rows.EachRow([&](int, const RawCell* cells) {
-        book.Row(cells);
+        for (const SheetColumn& column : request.columns)
+            batch->Add(column.source < 0 ? MadeCell{} : maker.Make(cells, column.source, column.kind));
+        if (++batch->rows == kBatchRows) batch = hand(batch);
         ++written;
         if (progress && written % kProgressEvery == 0 && !progress(written, total)) {
             result.cancelled = true;
@@ -456,6 +593,9 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
         }
         return true;
     });
+    const bool writeOn = read && !result.cancelled;
+    if (writeOn && batch->rows > 0) hand(batch);
+    finish(!writeOn);
     if (result.cancelled) {
         int ignored = 0;
         book.Close(&ignored);
