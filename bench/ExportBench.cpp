@@ -8,7 +8,7 @@
 // so the file given is never written; a server's database is read as it is (the export writes
 // nothing into it) and the spreadsheet is written into FOLDER. Run it once per database: the peak is the
 // process's own. The floor runs after the export, so the export's peak is its own; the two
-// workbooks are compared part by part (the checksums of their zip entries, the creation time
+// workbooks are compared entry by entry (the checksums of their zip entries, the creation time
 // aside), which tells that the floor wrote the very cells the export wrote.
 
 #include "app/Forms.h"
