@@ -13,7 +13,7 @@ struct RawCell {
         Null,    // an empty value
         Integer, // integer
         Real,    // real
-        Text,    // data, size: UTF-8
+        Text,    // data, size: UTF-8, followed by a zero byte
         Bytes,   // data, size
         Value,   // value: what the driver made, of any other type
     };

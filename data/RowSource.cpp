@@ -12,6 +12,29 @@
 
 namespace tev {
 
+bool RowSource::EachRow(const EachRowFunction& each) {
+    return EachRowFrom(0, each);
+}
+
+bool RowSource::EachRowFrom(int first, const EachRowFunction& each) {
+    const int columns = int(Columns().size());
+    QVector<QVariant> values(columns);
+    std::vector<RawCell> cells(static_cast<size_t>(columns));
+    for (int row = first, count = RowCount(); row < count; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            values[c] = Value(row, c);
+            RawCell& cell = cells[size_t(c)];
+            cell = RawCell();
+            if (values[c].isNull()) continue;
+            cell.kind = RawCell::Kind::Value;
+            cell.value = &values[c];
+        }
+        if (Failed()) return false;
+        if (!each(row, cells.data())) return true;
+    }
+    return !Failed();
+}
+
 int RowSource::ColumnIndex(const QString& column) const {
     const QStringList& columns = Columns();
     for (int i = 0; i < columns.size(); ++i)
@@ -67,6 +90,40 @@ PagedRows::PagedRows(Database& db, PageStatement page, int blockRows, int keptBl
     : m_db(db), m_page(std::move(page)), m_blockRows(blockRows), m_keptBlocks(keptBlocks) {}
 
 PagedRows::~PagedRows() = default;
+
+bool PagedRows::EachRow(const EachRowFunction& each) {
+    // On a server a connection steps through one statement at a time: the blocks' open
+    // statement is closed first (a read in order opens it again).
+    m_cursor.reset();
+    int row = 0;
+    if (m_count > 0) {
+        if (!m_db.Ready()) {
+            m_failed = true;
+            return false;
+        }
+        const std::unique_ptr<RowCursor> cursor = m_db.SqlDialect().OpenCursor(m_db.Connection());
+        ++m_statements;
+        Database::NoteStatement();
+        const QString statement = m_every.isEmpty() ? m_page(0, m_count) : m_every;
+        if (cursor->Start(m_db.SqlDialect().Translate(statement))) {
+            std::vector<RawCell> cells(size_t(std::max(cursor->Columns().size(), m_columns.size())));
+            while (row < m_count && cursor->NextRaw(cells.data())) {
+                if (!each(row++, cells.data())) return true;
+            }
+        }
+        if (const QSqlError error = cursor->Error(); error.isValid()) {
+            m_db.NoteFailure(error);
+            if (m_db.LastErrorKind() != DbError::ServerAway) {
+                m_failed = true;
+                return false;
+            }
+        }
+    }
+    // The rows the pass did not give as Value() gives them: after a connection that went, read
+    // a block at a time on one opened anew; rows gone since the list was counted, as the
+    // blocks hold them (empty when none does).
+    return EachRowFrom(row, each);
+}
 
 bool PagedRows::ReadBlock(int first, Block& block) {
     block.first = first;

@@ -267,7 +267,8 @@ ListStatements AnyList(const Dialect& dialect, const QString& statement, const Q
             [d, statement, reversed](int offset, int limit) {
                 return statement + reversed + d->LimitOffset(limit, offset);
             },
-            statement};
+            statement,
+            statement + order};
 }
 
 template <typename... Cases> struct Overloaded : Cases... { using Cases::operator()...; };
@@ -317,6 +318,7 @@ Result<ListRows> OpenListRows(Database& db, const ListStatements& statements) {
     const std::shared_ptr<PagedRows> paged = PagedRows::Open(db, list.count, statements.page, kListBlock);
     if (!paged) return Outcome::Fail(u"数据库打开失败"_s, db);
     if (statements.reversedPage) paged->SetReversedPage(statements.reversedPage);
+    if (!statements.everyRow.isEmpty()) paged->SetEveryRow(statements.everyRow);
     list.rows = paged;
     list.plain = statements.plain;
     return list;
@@ -366,7 +368,8 @@ ListStatements BillListStatements(Database& db, const ListRequest& request, cons
             [d = &dialect, rows, reversed](int offset, int limit) {
                 return rows + reversed + d->LimitOffset(limit, offset);
             },
-            rows};
+            rows,
+            rows + orderBy};
 }
 
 ListStatements MoneyListStatements(Database& db, const ListRequest& request, const Viewer& viewer,

@@ -94,6 +94,8 @@ struct ListStatements {
     std::function<QString(int offset, int limit)> reversedPage;
     // The rows without their order.
     QString plain;
+    // Every row in the list's order, without a limit: one pass over the whole list (the export).
+    QString everyRow;
 };
 // An " Order By …" clause with every term's direction turned round.
 QString ReversedOrder(const QString& orderBy);

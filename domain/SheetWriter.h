@@ -19,6 +19,8 @@
 #include <QVector>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tev {
 
@@ -61,6 +63,34 @@ struct SheetResult {
 };
 
 SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const SheetProgress& progress = {});
+
+// The cells a list gives, held in memory as the workbook holds them: texts in UTF-8 (dates as
+// the texts written), amounts as numbers, with each sheet's column widths. Only for measuring
+// the export against the library's own writing of the same cells (the export bench): the
+// export itself holds one row.
+struct SheetCells {
+    enum Kind : quint8 { None, Text, Number };
+    struct Cell {
+        Kind kind = None;
+        union {
+            double number;
+            size_t text; // where the text starts in texts (ended by a zero byte)
+        };
+        Cell() : number(0) {}
+    };
+    int columns = 0;
+    qint64 rows = 0;
+    std::vector<Cell> cells; // row after row, columns cells each
+    std::string texts;
+    std::vector<std::vector<int>> widths; // each sheet's widest text per column
+};
+
+// Every row of rows read into memory, each cell made as WriteSheet makes it.
+SheetCells ReadSheetCells(RowSource& rows, const SheetRequest& request);
+// The cells written by the library alone in its constant-memory mode, into path: the heading
+// rows, formats, sheets and widths WriteSheet writes, without reading or converting anything.
+// Whether the file was written.
+bool WriteSheetCells(const SheetCells& cells, const SheetRequest& request, const QString& path);
 
 // "日期:2024年03月05日".
 QString SheetDateLine(QDate day);

@@ -174,6 +174,25 @@ TEST_F(LostConnectionTest, PreparedStatementsAndPagedRowsMeetTheLostConnection) 
     for (int row = 8; row < 19; ++row)
         EXPECT_EQ(rows->Value(row, 0).toInt(), row + 1) << row;
     EXPECT_FALSE(rows->Failed()) << db.LastError().toStdString();
+
+    // One pass over every row (the export's) that meets an ended connection, before it starts
+    // or half-way, reads the rest on a new one: every row once, in order.
+    QList<int> every;
+    for (int id = 1; id <= 19; ++id)
+        every << id;
+    for (const int endAt : {0, 5}) {
+        SCOPED_TRACE(endAt);
+        if (endAt == 0) EndConnection(Backend());
+        QList<int> passed;
+        EXPECT_TRUE(rows->EachRow([&](int row, const tev::RawCell* cells) {
+            EXPECT_EQ(row, passed.size());
+            passed << cells[0].ToVariant().toInt();
+            if (row == endAt && endAt > 0) EndConnection(Backend());
+            return true;
+        })) << db.LastError().toStdString();
+        EXPECT_EQ(passed, every);
+        EXPECT_FALSE(rows->Failed());
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The report lists' requests: each kind opens the rows of its own list and says what it
-// shows; a search keeps the filter of who searched; an account's or a customer's list made
-// earlier follows a rename and keeps the old name once the record is gone.
+// shows, and gives the same rows in one pass over the list (the export's) in every order; a
+// pass hands on the rows counted and stops when asked; a search keeps the filter of who
+// searched; an account's or a customer's list made earlier follows a rename and keeps the old
+// name once the record is gone.
 
 #include "tests/domain/BusinessRows.h"
 
@@ -9,6 +11,8 @@
 #include "domain/Reports.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
@@ -36,8 +40,16 @@ protected:
         AddVoucher(u"甲"_s, -5, QDate(2024, 3, 7), cash);
     }
 
-    // The amounts of a list in time order; the count of the footers must agree.
+    // The amounts of a list in time order; the count of the footers must agree. In every order
+    // the list has, one pass over it gives what reading it row by row gives.
     QList<double> Sums(const ListRequest& request, bool bills, const Viewer& viewer = {}) {
+        for (int order = 2; order >= 0; --order) {
+            SCOPED_TRACE(order);
+            const Result<ListRows> other = bills ? OpenBillList(db, request, viewer, BillListOrder(order))
+                                                 : OpenMoneyList(db, request, viewer, MoneyListOrder(order));
+            EXPECT_TRUE(other) << other.Text().toStdString();
+            if (other) PassAgrees(*other.value.rows);
+        }
         const Result<ListRows> list = bills ? OpenBillList(db, request, viewer, BillListOrder::ByTime)
                                             : OpenMoneyList(db, request, viewer, MoneyListOrder::ByTime);
         EXPECT_TRUE(list) << list.Text().toStdString();
@@ -48,6 +60,77 @@ protected:
             sums << list.value.rows->Value(r, column).toDouble();
         EXPECT_EQ(list.value.count, sums.size());
         return sums;
+    }
+
+    // Every row of one pass over the list: each cell's value, and how it reads in place (its
+    // kind, and a text's bytes, a number or a value as what it stands for).
+    struct Passed {
+        std::vector<QVariantList> values;
+        std::vector<std::vector<std::pair<RawCell::Kind, QVariant>>> inPlace;
+        std::vector<int> rows; // the numbers the rows were handed on with
+    };
+    static Passed Pass(RowSource& rows, int stopAfter = -1) {
+        Passed passed;
+        EXPECT_TRUE(rows.EachRow([&](int row, const RawCell* cells) {
+            passed.rows.push_back(row);
+            passed.values.emplace_back();
+            passed.inPlace.emplace_back();
+            for (int c = 0; c < rows.Columns().size(); ++c) {
+                const RawCell& cell = cells[c];
+                passed.values.back() << cell.ToVariant();
+                QVariant read;
+                if (cell.kind == RawCell::Kind::Integer) read = cell.integer;
+                if (cell.kind == RawCell::Kind::Real) read = cell.real;
+                if (cell.kind == RawCell::Kind::Text) {
+                    EXPECT_EQ(cell.data[cell.size], '\0');
+                    read = QString::fromUtf8(cell.data, cell.size);
+                }
+                if (cell.kind == RawCell::Kind::Value) read = *cell.value;
+                passed.inPlace.back().push_back({cell.kind, read});
+            }
+            return int(passed.rows.size()) != stopAfter;
+        })) << rows.Failed();
+        return passed;
+    }
+    // One pass gives what reading row by row gives, value for value and type for type, in one
+    // statement (none for an empty list) and without holding a block; a value read in place is
+    // the value.
+    static void PassAgrees(RowSource& rows) {
+        auto* paged = dynamic_cast<PagedRows*>(&rows);
+        ASSERT_NE(paged, nullptr);
+        const int statements = paged->StatementsRun(), held = paged->BlocksHeld();
+        const Passed passed = Pass(rows);
+        EXPECT_EQ(paged->StatementsRun() - statements, rows.RowCount() > 0 ? 1 : 0);
+        EXPECT_EQ(paged->BlocksHeld(), held);
+        ASSERT_EQ(int(passed.values.size()), rows.RowCount());
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            EXPECT_EQ(passed.rows[size_t(r)], r);
+            for (int c = 0; c < rows.Columns().size(); ++c) {
+                SCOPED_TRACE(rows.Columns()[c].toStdString());
+                const QVariant value = rows.Value(r, c), got = passed.values[size_t(r)].value(c);
+                EXPECT_EQ(got.metaType(), value.metaType());
+                EXPECT_EQ(got.isNull(), value.isNull());
+                EXPECT_EQ(got, value) << r;
+                const auto& [kind, read] = passed.inPlace[size_t(r)][size_t(c)];
+                switch (kind) {
+                case RawCell::Kind::Null:
+                    EXPECT_TRUE(value.isNull());
+                    break;
+                case RawCell::Kind::Integer:
+                    EXPECT_EQ(read.toLongLong(), value.toLongLong());
+                    break;
+                case RawCell::Kind::Real:
+                    EXPECT_EQ(read.toDouble(), value.toDouble());
+                    break;
+                case RawCell::Kind::Text:
+                case RawCell::Kind::Value:
+                    EXPECT_EQ(read, value);
+                    break;
+                case RawCell::Kind::Bytes:
+                    break;
+                }
+            }
+        }
     }
 
     qint64 customer = 0, bank = 0;
@@ -116,6 +199,30 @@ TEST_F(ListRequestsTest, EveryKindOpensItsRowsAndSaysWhatItShows) {
         EXPECT_EQ(ListDescription(db, c.request), c.description);
     }
     EXPECT_EQ(ListDescription(db, ListRequest()), u""_s);
+}
+
+// A pass over a list counted before two of its bills went and another came hands on the rows
+// counted, those the statement no longer gives as reading row by row gives them; a pass stopped
+// half-way hands on no more.
+TEST_F(ListRequestsTest, APassHandsOnTheRowsCountedAndStopsWhenAsked) {
+    const Result<ListRows> list = OpenBillList(db, {ListRequest::BillSearch{}}, {}, BillListOrder::ByTime);
+    ASSERT_TRUE(list);
+    RowSource& rows = *list.value.rows;
+    ASSERT_EQ(rows.RowCount(), 4);
+    const int sum = rows.ColumnIndex(u"BillSum"_s);
+    Sql(u"DELETE FROM Bill WHERE BillSum >= 200 OR BillSum < 0"_s);
+    AddBill(u"乙"_s, 3, QDate(2024, 1, 2));
+    Passed passed = Pass(rows);
+    ASSERT_EQ(passed.values.size(), 4u);
+    EXPECT_EQ(passed.rows, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(passed.values[0].value(sum).toDouble(), 3);
+    EXPECT_EQ(passed.values[1].value(sum).toDouble(), 7);
+    EXPECT_EQ(passed.values[2].value(sum).toDouble(), 100);
+    EXPECT_EQ(passed.values[3].value(sum), rows.Value(3, sum));
+    EXPECT_FALSE(rows.Failed());
+
+    passed = Pass(rows, 2);
+    EXPECT_EQ(passed.rows, (std::vector<int>{0, 1}));
 }
 
 // A salesman's search carries his filter: run again by anyone, it still finds only his own; the
