@@ -149,14 +149,6 @@ QString AccountListStatement(const Viewer& viewer) {
            u" Order By AccountIndex"_s;
 }
 
-QString AccountSumsStatement(const Dialect& dialect, const QDate& first, const QDate& last) {
-    const QString period = first.isValid()
-                               ? u"(MoneyCreateTime Between %1 And %2)"_s.arg(SqlDate(first), SqlDate(last))
-                               : u"(MoneyCreateTime <= %1)"_s.arg(SqlDate(last));
-    return u"Select MoneyAccount, %1 As TotalMoney From MoneyTable Where %2 "
-           "Group By MoneyAccount"_s.arg(CentsSum(dialect, u"MoneySum"_s), period);
-}
-
 namespace {
 
 // Per MoneyAccount the ten-thousandths of its vouchers up to the end of the date: the months
@@ -181,7 +173,7 @@ Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
 }
 
 // The same counts up to the date with each account's sum of the date's month (the voucher
-// list's figure, AccountSumsStatement), the month's vouchers read once for both: a sum only for
+// list's figure), the month's vouchers read once for both: a sum only for
 // the accounts (a voucher without one under 0) that have vouchers in the month.
 struct UpToAndMonth {
     QHash<qint64, qint64> upTo;

@@ -65,9 +65,6 @@ QString AccountVouchersDescription(Database& db, const ListRequest::AccountVouch
 
 // The accounts the viewer may see, oldest first.
 QString AccountListStatement(const Viewer& viewer);
-// Per account (MoneyAccount) the rounded sum of its vouchers over first..last as TotalMoney;
-// an invalid first means everything up to last.
-QString AccountSumsStatement(const Dialect& dialect, const QDate& first, const QDate& last);
 
 // The figures of the accounts page.
 struct AccountFigures {

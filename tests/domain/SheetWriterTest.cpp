@@ -438,6 +438,16 @@ TEST_F(SheetCellsTest, ACancelledOrFailedReadLeavesTheOlderFileAsItWas) {
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({u"list.xlsx"_s}));
     };
 
+    // A read the engine failed: no workbook, the older file as it was.
+    auto failsAsTheEngine = [&](PagedRows& failing) {
+        const SheetResult failed = WriteSheet(failing, request);
+        EXPECT_FALSE(failed.ok);
+        EXPECT_FALSE(failed.cancelled);
+        EXPECT_EQ(failed.error, DbError::Other);
+        EXPECT_TRUE(failing.Failed());
+        unchanged();
+    };
+
     // Cancelled when first told (4096 rows in).
     std::shared_ptr<PagedRows> rows = open(u"K"_s);
     ASSERT_TRUE(rows);
@@ -456,24 +466,14 @@ TEST_F(SheetCellsTest, ACancelledOrFailedReadLeavesTheOlderFileAsItWas) {
     if (!tevtest::OnServer()) {
         rows = open(u"Case When K = 3000 Then abs(-9223372036854775807 - 1) Else K End"_s);
         ASSERT_TRUE(rows);
-        result = WriteSheet(*rows, request);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.cancelled);
-        EXPECT_EQ(result.error, DbError::Other);
-        EXPECT_TRUE(rows->Failed());
-        unchanged();
+        failsAsTheEngine(*rows);
     }
 
     // The table gone before the rows are read.
     rows = open(u"K"_s);
     ASSERT_TRUE(rows);
     Sql(u"DROP TABLE Listed"_s);
-    result = WriteSheet(*rows, request);
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.cancelled);
-    EXPECT_EQ(result.error, DbError::Other);
-    EXPECT_TRUE(rows->Failed());
-    unchanged();
+    failsAsTheEngine(*rows);
 }
 
 TEST(SheetTexts, DatesAndTheDateLine) {
