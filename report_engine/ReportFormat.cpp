@@ -8,7 +8,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -78,8 +80,17 @@ QString FormatNumber(double value, const QString& format) {
     // Amounts are rounded by the program's one rule on their exact units (halves away from
     // zero), not by how the nearest binary fraction happens to fall.
     const int places = fixed + optional;
-    const double rounded = places <= 4 ? RoundAmount(value, places) : value;
-    QString text = QString::number(std::abs(rounded), 'f', places);
+    double rounded = value;
+    QString text;
+    if (places <= 4 && std::fabs(value) < PlainDigitsBelow) {
+        // The common case: the digits straight from the rounded units.
+        const qint64 units = RoundUnits(AmountUnits(value), places);
+        rounded = UnitsToAmount(units);
+        text = UnitsDecimal(units < 0 ? -units : units, places);
+    } else {
+        if (places <= 4) rounded = RoundAmount(value, places);
+        text = QString::number(std::abs(rounded), 'f', places);
+    }
     // Drop the optional decimals that are zero.
     if (optional > 0) {
         int drop = 0;
@@ -136,6 +147,31 @@ bool ReadDateTime(const QVariant& value, QDateTime* out, bool* hasTime) {
     }
 }
 
+// A text of an optional minus, digits and at most one point between digits, read as the
+// nearest double (as the general reading does); nothing for any other text.
+std::optional<double> PlainDecimal(const QString& text) {
+    constexpr qsizetype kLongest = 40;
+    const qsizetype size = text.size();
+    if (size == 0 || size > kLongest) return std::nullopt;
+    char latin[kLongest];
+    bool point = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.') {
+            const bool between = i > 0 && latin[i - 1] != '-' && i + 1 < size;
+            if (point || !between) return std::nullopt;
+            point = true;
+        } else if (!(c >= u'0' && c <= u'9') && !(c == u'-' && i == 0 && size > 1)) {
+            return std::nullopt;
+        }
+        latin[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(latin, latin + size, value, std::chars_format::fixed);
+    if (error != std::errc() || end != latin + size || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 QString PlainNumber(double value) {
@@ -164,7 +200,13 @@ bool ReportNumber(const QVariant& value, double* number) {
         return std::isfinite(*number);
     }
     case QMetaType::QString: {
-        QString s = value.toString().trimmed();
+        // A plain decimal ("-1234.5"), as the pool's texts are, is read without copies.
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (const std::optional<double> plain = PlainDecimal(text)) {
+            *number = *plain;
+            return true;
+        }
+        QString s = text.trimmed();
         if (s.isEmpty()) return false;
         s.remove(u',');
         bool ok = false;

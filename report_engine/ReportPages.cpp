@@ -14,6 +14,10 @@ namespace tev {
 
 namespace {
 
+// How far, in device pixels, a measured line must stay inside its box to be kept whole
+// without being laid out.
+constexpr double kWrapMargin = 1.0;
+
 QRectF ToDevice(const QRectF& mm, double s, QPointF origin) {
     return QRectF(origin.x() + mm.x() * s, origin.y() + mm.y() * s, mm.width() * s, mm.height() * s);
 }
@@ -139,6 +143,14 @@ QFont ReportFont(const ReportObject& o, double pxPerMm) {
 QStringList WrapReportText(const ReportObject& o, double pxPerMm) {
     const QFont font = ReportFont(o, pxPerMm);
     const double width = std::max(0.0, (o.rect.width() - 2 * o.padding) * pxPerMm);
+    // A single line that fits with room to spare stays whole: it is measured, not laid out.
+    // Close to the edge it is laid out, so a rounding of the two ways never decides a break.
+    if (!o.text.contains(u'\n') && QFontMetricsF(font).horizontalAdvance(o.text) < width - kWrapMargin) {
+        qsizetype size = o.text.size();
+        while (size > 0 && o.text[size - 1].isSpace())
+            --size;
+        return {o.text.left(size)};
+    }
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QStringList lines;

@@ -352,7 +352,8 @@ void ReportRenderer::Put(int page, Laid&& laid, double y) {
     const int first = int(target.items.size());
     for (auto& [item, segments] : laid.deferred)
         m_deferred.append({page, first + item, std::move(segments)});
-    target.items.reserve(first + laid.items.size());
+    // Grown by the list's own steps: a reserve of exactly one band more would copy the page's
+    // items at every band.
     for (RenderedItem& item : laid.items) {
         item.object.rect.translate(m_t.page.marginLeft, y);
         target.items.append(std::move(item));

@@ -133,7 +133,40 @@ AmountEntry ReadAmountEntry(const QString& text) {
     return entry;
 }
 
+QString UnitsDecimal(qint64 units, int places) {
+    static constexpr quint64 Divisors[] = {10000, 1000, 100, 10, 1};
+    places = std::clamp(places, 0, 4);
+    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* at = end;
+    quint64 fraction = magnitude % 10000 / Divisors[places];
+    for (int i = 0; i < places; ++i) {
+        *--at = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    if (places > 0) *--at = '.';
+    quint64 whole = magnitude / 10000;
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (units < 0) *--at = '-';
+    return QString::fromLatin1(at, end - at);
+}
+
 QString FormatAmount(double value) {
+    // The common case, without the general conversion: the four decimals of the units, their
+    // trailing zeros dropped as 'g' drops them.
+    if (std::fabs(value) < PlainDigitsBelow) {
+        QString text = UnitsDecimal(AmountUnits(value), 4);
+        qsizetype size = text.size();
+        while (text[size - 1] == u'0')
+            --size;
+        if (text[size - 1] == u'.') --size;
+        text.truncate(size);
+        return text;
+    }
     return ExpandExponent(QString::number(RoundAmount(value, 4), 'g', 15));
 }
 

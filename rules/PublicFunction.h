@@ -60,6 +60,14 @@ private:
 // list, footer, printout, report and export shows. RoundAmount(x, 2) is the rounding to cents.
 double RoundAmount(double amount, int places);
 
+// Amounts below this in size have at most 15 significant digits in units: the double nearest
+// to such a decimal is written back as exactly that decimal.
+constexpr double PlainDigitsBelow = 1e11;
+// Units already rounded to places decimals (0 to 4), written with exactly that many decimals
+// and "." as the point: what QString::number(RoundAmount(x, places), 'f', places) writes for an
+// amount x below PlainDigitsBelow in size, without taking the double apart.
+QString UnitsDecimal(qint64 units, int places);
+
 // Rounded to four decimals by the one rule (RoundAmount), written in the shortest form with up
 // to 15 significant digits, no separators and no trailing zeros. "." is the point, there is
 // never an exponent (1e15 gives 1000000000000000) and minus zero gives "0".

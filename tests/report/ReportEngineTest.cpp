@@ -7,6 +7,7 @@
 #include "report_engine/ReportExpression.h"
 #include "report_engine/ReportFile.h"
 #include "report_engine/ReportFormat.h"
+#include "rules/PublicFunction.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -14,10 +15,15 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLocale>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
@@ -127,6 +133,32 @@ TEST(ReportFormat, WritesNumbersDatesAndTexts) {
         for (const FormatCase& c : cases) {
             EXPECT_EQ(FormatReportValue(c.value, c.format), c.expected)
                 << c.value.toString().toStdString() << " with " << c.format.toStdString();
+        }
+    }
+}
+
+// Texts and numbers of every size written with fixed places: the quick reading of plain
+// decimals and the quick writing of rounded units give what the general reading (QLocale) and
+// writing ('f') give.
+TEST(ReportFormat, PlainDecimalsReadAndWrittenAsTheGeneralConversions) {
+    QStringList texts = {u"0"_s,        u"-0"_s,         u"007.50"_s,     u"-0.005"_s,   u"0.005"_s,
+                         u"41062.395"_s, u"99999999999.995"_s, u"100000000000.005"_s,
+                         u"123456789012345678901234567890"_s, u"1e3"_s, u" 12.5 "_s, u"5."_s,
+                         u"-.5"_s,      u"0.1234567890123456789"_s};
+    std::mt19937_64 random(31);
+    std::uniform_int_distribution<qint64> digits(-999999999999999, 999999999999999);
+    std::uniform_int_distribution<int> scale(0, 8);
+    for (int i = 0; i < 20000; ++i)
+        texts << QString::number(double(digits(random)) / std::pow(10.0, scale(random)), 'f', scale(random));
+    const QStringList patterns = {u"0"_s, u"0.0"_s, u"0.00"_s, u"0.000"_s, u"0.0000"_s};
+    for (const QString& text : texts) {
+        bool read = false;
+        const double value = QLocale::c().toDouble(text.trimmed(), &read);
+        ASSERT_TRUE(read) << text.toStdString();
+        for (int places = 0; places < patterns.size(); ++places) {
+            const QString expected = QString::number(RoundAmount(value, places), 'f', places);
+            ASSERT_EQ(FormatReportValue(text, patterns[places]), expected) << text.toStdString();
+            ASSERT_EQ(FormatReportValue(value, patterns[places]), expected) << text.toStdString();
         }
     }
 }
@@ -488,6 +520,41 @@ TEST(ReportStretch, WrapBreaksChineseAnywhereLatinAtSpacesAndLongWordsInside) {
     EXPECT_EQ(pieces.join(QString()), o.text);
     for (const QString& piece : pieces)
         EXPECT_LE(metrics.horizontalAdvance(piece), 19 * kLayoutPxPerMm) << piece.toStdString();
+}
+
+// The breaks a full layout makes, line by line, as the engine made them for every text.
+QStringList LaidOutLines(const ReportObject& o) {
+    QTextLayout layout(o.text, ReportFont(o, kLayoutPxPerMm));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth((o.rect.width() - 2 * o.padding) * kLayoutPxPerMm);
+        lines << o.text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A line that fits is kept whole without a layout: at every width about the text's own, just
+// inside and just outside, the lines are the ones a full layout makes.
+TEST(ReportStretch, LinesThatFitAreTheLayoutsLines) {
+    ReportObject o = Text(u"Memo1"_s, 0, 0, 0, 8, QString());
+    o.wordWrap = true;
+    o.padding = 1.5;
+    const QFontMetricsF metrics(ReportFont(o, kLayoutPxPerMm));
+    const QStringList texts = {u"宁波港角信息咨询有限公司"_s, u"alpha beta gamma"_s, u"杭州 Mingyuan 贸易  "_s,
+                               u"客户0042"_s, u"W"_s, u"Ａｂｃ全角"_s, u"a\u0301e\u0301 naïve"_s};
+    for (const QString& text : texts) {
+        o.text = text;
+        const double advance = metrics.horizontalAdvance(text) / kLayoutPxPerMm;
+        for (const double px : {-4.0, -1.5, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5, 4.0, 40.0}) {
+            o.rect.setWidth(advance + 2 * o.padding + px / kLayoutPxPerMm);
+            EXPECT_EQ(WrapReportText(o), LaidOutLines(o)) << text.toStdString() << " at " << px;
+        }
+    }
 }
 
 // ---- variables and errors --------------------------------------------------------------

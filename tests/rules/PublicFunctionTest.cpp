@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tev;
@@ -92,6 +95,30 @@ TEST(FormatAmount, RoundsHalvesAwayFromZeroOnTheExactUnits) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatAmount(c.value), c.expected) << c.value;
+}
+
+// Amounts of every size below PlainDigitsBelow are written without the general conversion: the
+// texts must be exactly the ones it writes, at four places for FormatAmount and at every number
+// of places for the report's patterns.
+TEST(FormatAmount, QuickWritingIsTheGeneralConversions) {
+    std::vector<double> values = {0,      -0.0,     0.00004999, 0.00005,         -0.00005,  0.5,
+                                  -0.995, 0.125,    1e11 - 1,   99999999999.9999, -99999999999.99995,
+                                  1e11 * (1 - 1e-16), 0.1 + 0.2, 1234.5678, 42,  -7.00005};
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> exponent(-5.0, 11.0);
+    std::uniform_int_distribution<qint64> cents(-1000000000000, 1000000000000);
+    for (int i = 0; i < 100000; ++i) {
+        values.push_back((i % 2 ? -1 : 1) * std::pow(10.0, exponent(random)));
+        values.push_back(double(cents(random)) / 100.0);
+        values.push_back(double(cents(random)) / 10000.0 + 0.00005);
+    }
+    for (const double value : values) {
+        ASSERT_EQ(FormatAmount(value), QString::number(RoundAmount(value, 4), 'g', 15)) << value;
+        for (int places = 0; places <= 4; ++places)
+            ASSERT_EQ(UnitsDecimal(RoundUnits(AmountUnits(value), places), places),
+                      QString::number(RoundAmount(value, places), 'f', places))
+                << value << " at " << places;
+    }
 }
 
 // One rule for every figure: an amount's exact units, halves away from zero at the places asked.
