@@ -543,6 +543,9 @@ bool OnlyReads(const QString& sql) {
 } // namespace
 
 bool Database::Query(const QString& sql, const QVariantList& args, ResultSet* out, int* affected) {
+    // A read without values, whose changed rows nobody counts, steps through the dialect's
+    // cursor (RunQuery); anything else through the driver, counting what it changed.
+    if (out && args.isEmpty() && !affected && OnlyReads(sql)) return Send(sql, args, out, nullptr);
     int rows = -1;
     if (!Send(sql, args, out, &rows)) return false;
     if (affected) *affected = rows;

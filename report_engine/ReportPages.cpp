@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +132,26 @@ void PaintPicture(QPainter& painter, const RenderedItem& item, const QRectF& box
     painter.drawImage(target, item.image);
 }
 
+// A report font with its metrics, made once per face, size and style: a font made anew asks
+// the font database again for every text it measures.
+struct MeasuringFont {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const MeasuringFont& MeasuringFontOf(const ReportObject& o, double pxPerMm) {
+    using Key = std::tuple<QString, double, bool, bool, double>;
+    thread_local std::map<Key, MeasuringFont> fonts;
+    const Key key{o.fontFamily, o.fontSize, o.bold, o.italic, pxPerMm};
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        if (fonts.size() > 64) fonts.clear();
+        const QFont font = ReportFont(o, pxPerMm);
+        it = fonts.emplace(key, MeasuringFont{font, QFontMetricsF(font)}).first;
+    }
+    return it->second;
+}
+
 } // namespace
 
 QFont ReportFont(const ReportObject& o, double pxPerMm) {
@@ -141,11 +163,12 @@ QFont ReportFont(const ReportObject& o, double pxPerMm) {
 }
 
 QStringList WrapReportText(const ReportObject& o, double pxPerMm) {
-    const QFont font = ReportFont(o, pxPerMm);
+    const MeasuringFont& measuring = MeasuringFontOf(o, pxPerMm);
+    const QFont& font = measuring.font;
     const double width = std::max(0.0, (o.rect.width() - 2 * o.padding) * pxPerMm);
     // A single line that fits with room to spare stays whole: it is measured, not laid out.
     // Close to the edge it is laid out, so a rounding of the two ways never decides a break.
-    if (!o.text.contains(u'\n') && QFontMetricsF(font).horizontalAdvance(o.text) < width - kWrapMargin) {
+    if (!o.text.contains(u'\n') && measuring.metrics.horizontalAdvance(o.text) < width - kWrapMargin) {
         qsizetype size = o.text.size();
         while (size > 0 && o.text[size - 1].isSpace())
             --size;
@@ -176,8 +199,8 @@ QStringList WrapReportText(const ReportObject& o, double pxPerMm) {
 double ReportLineHeight(const ReportObject& o, double pxPerMm) {
     // Chinese characters fill their em square, and the Song face's own line spacing hardly
     // exceeds it: lines set closer than 1.25 em run into each other.
-    const QFont font = ReportFont(o, pxPerMm);
-    return std::max(QFontMetricsF(font).lineSpacing(), 1.25 * font.pixelSize()) / pxPerMm;
+    const MeasuringFont& measuring = MeasuringFontOf(o, pxPerMm);
+    return std::max(measuring.metrics.lineSpacing(), 1.25 * measuring.font.pixelSize()) / pxPerMm;
 }
 
 void PaintReportItem(QPainter& painter, const RenderedItem& item, double s, QPointF origin) {
