@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
 
     // The way to the first page, step by step, through the main window's report object.
     MonthReportObject& month = FormMain->MonthPrint;
-    std::vector<std::vector<double>> steps(6);
+    std::vector<std::vector<double>> steps(7);
     QString error;
     for (int r = 0; r < repeats; ++r) {
         QElapsedTimer t;
@@ -288,19 +288,24 @@ int main(int argc, char** argv) {
         lap(2);
         month.frReport1.LoadFromFile(ProgramDir + u"Frf/CustomerMonth.frf"_s);
         lap(3);
-        if (!month.frReport1.PrepareReport()) error = month.frReport1.LastError();
+        // As the preview has it prepared: the pages planned, each made when first shown.
+        if (!month.frReport1.PrepareReport(Preparation::OnDemand)) error = month.frReport1.LastError();
         lap(4);
         month.frReport1.PageImage(0, 96);
         lap(5);
+        month.frReport1.FinishPages();
+        lap(6);
     }
-    const char* const names[] = {"  figures",         "  rows into the pool", "  rows read back",
-                                 "  template loaded", "  report prepared",    "  first page painted"};
+    const char* const names[] = {"  figures",        "  rows into the pool",
+                                 "  rows read back", "  template loaded",
+                                 "  report planned", "  first page made and painted"};
     double total = 0;
     for (int i = 0; i < 6; ++i) {
         Print(names[i], bench::Median(steps[size_t(i)]),
               i == 4 ? u"%1 pages"_s.arg(month.frReport1.PageCount()) : QString());
         total += bench::Median(steps[size_t(i)]);
     }
+    Print("  (the other pages, made while the preview is shown)", bench::Median(steps[6]));
     Print("customer report, to the first page (the steps above)", total,
           error.isEmpty() ? u"%1x the best single statement"_s.arg(total / bestCustomers, 0, 'f', 2) : error);
 

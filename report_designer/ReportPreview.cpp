@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ namespace tev {
 namespace {
 
 constexpr int kPaperMargin = 16;      // grey space around the paper, pixels
+constexpr int kPagesPerTurn = 4;      // pages made in the background at each turn of the event loop
 const QColor kDesk(0x80, 0x80, 0x80); // what the paper lies on
 
 const double kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
@@ -61,7 +63,7 @@ public:
     QSizeF PaperPixels() const {
         const Report* r = m_preview->TheReport();
         const int page = m_preview->CurrentPage();
-        const QSizeF mm = page < r->PageCount() ? r->Pages()[page].size : r->Template().page.PageSize();
+        const QSizeF mm = page < r->PageCount() ? r->Page(page).size : r->Template().page.PageSize();
         return mm * pxPerMm;
     }
 
@@ -216,6 +218,15 @@ ReportPreview::ReportPreview(Report* report, QWidget* parent) : QDialog(parent),
 
     UpdateZoom();
     UpdateNavigation();
+
+    // The pages of a report prepared on demand not shown yet are made while the window waits
+    // for the user, a few at a time.
+    m_making = new QTimer(this);
+    m_making->setInterval(0);
+    connect(m_making, &QTimer::timeout, this, [this] {
+        if (m_report->MakeMorePages(kPagesPerTurn) == 0) m_making->stop();
+    });
+    if (m_report->PagesToMake() > 0) m_making->start();
 }
 
 QToolButton* ReportPreview::AddButton(const QString& name, const QString& text, const QString& tip) {
@@ -236,7 +247,7 @@ void ReportPreview::ShowPage(int page) {
         m_page = std::clamp(page, 0, count - 1);
     }
     m_view->highlight = (m_foundPage == m_page && m_foundItem >= 0 && m_page < count)
-                            ? m_report->Pages()[m_page].items.value(m_foundItem).Rect()
+                            ? m_report->Page(m_page).items.value(m_foundItem).Rect()
                             : QRectF();
     UpdateZoom();
     UpdateNavigation();
@@ -276,7 +287,7 @@ void ReportPreview::ZoomOut() {
 void ReportPreview::UpdateZoom() {
     const double fullSize = logicalDpiX() / 25.4;
     const QSizeF mm =
-        m_page < PageCount() ? m_report->Pages()[m_page].size : m_report->Template().page.PageSize();
+        m_page < PageCount() ? m_report->Page(m_page).size : m_report->Template().page.PageSize();
     const QSize room = m_area->viewport()->size() - QSize(2 * kPaperMargin, 2 * kPaperMargin);
     double pxPerMm = fullSize * m_percent / 100;
     if (m_zoomMode == ZoomMode::FitWidth && mm.width() > 0) {
@@ -370,7 +381,7 @@ void ReportPreview::LoadClick() {
     const QString path =
         TheReportHooks().chooseOpenFile(this, u"打开报表模板"_s, start, u"报表模板 (*.frf)"_s);
     if (path.isEmpty()) return;
-    if (!m_report->LoadFromFile(path) || !m_report->PrepareReport()) {
+    if (!m_report->LoadFromFile(path) || !m_report->PrepareReport(Preparation::OnDemand)) {
         TheReportHooks().message(this, m_report->LastError());
     }
     Reload();
@@ -392,6 +403,7 @@ void ReportPreview::Reload() {
     setWindowTitle(m_report->Template().title.isEmpty() ? u"打印预览"_s
                                                         : u"打印预览 - %1"_s.arg(m_report->Template().title));
     ShowPage(0);
+    if (m_report->PagesToMake() > 0) m_making->start();
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event) {
@@ -448,12 +460,17 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
 bool ShowReport(Report& report, QWidget* parent) {
     const ReportHooks& hooks = TheReportHooks();
     if (hooks.today) report.SetToday(hooks.today());
-    if (!report.PrepareReport()) {
+    // The preview shows the first page as soon as it is made; the others follow. Whatever the
+    // user did not page through is made before the data may change under the report.
+    if (!report.PrepareReport(Preparation::OnDemand)) {
         ShowReportError(report, parent);
         return false;
     }
-    ReportPreview preview(&report, parent);
-    hooks.showModal(&preview);
+    {
+        ReportPreview preview(&report, parent);
+        hooks.showModal(&preview);
+    }
+    report.FinishPages();
     return true;
 }
 

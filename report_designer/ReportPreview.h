@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -24,7 +25,8 @@ class ReportPreview : public QDialog {
 public:
     enum class ZoomMode { FitWidth, WholePage, Percent };
 
-    // The report must be prepared; the window shows its pages as they are.
+    // The report must be prepared (all pages or on demand); the window shows its pages as they
+    // are, making the pages not made yet in the background.
     explicit ReportPreview(Report* report, QWidget* parent = nullptr);
 
     Report* TheReport() const { return m_report; }
@@ -76,6 +78,7 @@ private:
     QLineEdit* m_findEdit = nullptr;
     QScrollArea* m_area = nullptr;
     PreviewPageView* m_view = nullptr;
+    QTimer* m_making = nullptr;
 };
 
 // Prepares the report again (so its variables are asked again) and, when that succeeds,

@@ -76,9 +76,11 @@ bool Report::LoadFromFile(const QString& path) {
 }
 
 void Report::SetTemplate(const ReportTemplate& report, const QString& fileName) {
+    m_plan.reset();
     m_template = report;
     m_fileName = fileName;
     m_pages.clear();
+    m_made.clear();
     m_prepared = false;
 }
 
@@ -87,11 +89,13 @@ QString Report::TemplateFolder() const {
 }
 
 void Report::SetMainDataSet(const ReportDataSet* data, const QString& name) {
+    FinishPages();
     m_main = data;
     m_mainName = name;
 }
 
 void Report::SetDataSet(const QString& name, const ReportDataSet* data) {
+    FinishPages();
     if (data) {
         m_dataSets.insert(name.toLower(), {name, data});
     } else {
@@ -115,16 +119,50 @@ QDate Report::Today() const {
     return m_today.isValid() ? m_today : QDate::currentDate();
 }
 
-bool Report::PrepareReport() {
+bool Report::PrepareReport(Preparation how) {
+    m_plan.reset();
     m_pages.clear();
+    m_made.clear();
     m_prepared = false;
     m_error.clear();
-    QList<RenderedPage> pages;
-    ReportRenderer renderer(*this);
-    if (!renderer.Run(&pages, &m_error)) return false;
-    m_pages = std::move(pages);
+    auto plan = std::make_shared<ReportRenderer>(*this);
+    if (!plan->Plan(&m_error)) return false;
+    const int count = plan->PageCount();
+    m_pages.resize(count);
+    m_made.fill(false, count);
+    m_plan = std::move(plan);
     m_prepared = true;
+    if (how == Preparation::AllPages) FinishPages();
     return true;
+}
+
+const QList<RenderedPage>& Report::Pages() const {
+    FinishPages();
+    return m_pages;
+}
+
+const RenderedPage& Report::Page(int page) const {
+    static const RenderedPage none;
+    if (page < 0 || page >= m_pages.size()) return none;
+    if (!m_made[page]) {
+        m_pages[page] = m_plan->Page(page);
+        m_made[page] = true;
+        if (!m_made.contains(false)) m_plan.reset();
+    }
+    return m_pages[page];
+}
+
+int Report::PagesToMake() const {
+    return m_plan ? int(m_made.count(false)) : 0;
+}
+
+int Report::MakeMorePages(int count) const {
+    for (int page = 0; page < m_pages.size() && count > 0 && m_plan; ++page) {
+        if (m_made[page]) continue;
+        Page(page);
+        --count;
+    }
+    return PagesToMake();
 }
 
 bool Report::EnsurePrepared() {
@@ -133,7 +171,7 @@ bool Report::EnsurePrepared() {
 
 void Report::PaintPage(QPainter& painter, int page, double pxPerMm, QPointF origin, bool fillPaper) const {
     if (page < 0 || page >= m_pages.size()) return;
-    const RenderedPage& p = m_pages[page];
+    const RenderedPage& p = Page(page);
     if (fillPaper) {
         painter.fillRect(QRectF(origin, p.size * pxPerMm), Qt::white);
     }
@@ -143,7 +181,7 @@ void Report::PaintPage(QPainter& painter, int page, double pxPerMm, QPointF orig
 QImage Report::PageImage(int page, double dpi) const {
     if (page < 0 || page >= m_pages.size()) return {};
     const double pxPerMm = dpi / 25.4;
-    const QSizeF size = m_pages[page].size * pxPerMm;
+    const QSizeF size = Page(page).size * pxPerMm;
     QImage image(size.toSize(), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(pxPerMm * 1000)));
     image.setDotsPerMeterY(int(std::lround(pxPerMm * 1000)));

@@ -54,6 +54,12 @@ using VariableCallback = std::function<void(const QString& name, QVariant& value
 void SetSharedVariables(const QStringList& names, VariableCallback callback);
 QStringList SharedVariableNames();
 
+class ReportRenderer;
+
+// How PrepareReport makes the pages: all of them at once, or (for a preview) only the plan of
+// the pages, each page then made when it is first asked for.
+enum class Preparation { AllPages, OnDemand };
+
 class Report {
 public:
     Report();
@@ -97,14 +103,28 @@ public:
 
     // Builds the pages from the template, the data sets and the variables. On failure the
     // pages are cleared and LastError() holds the reason; nothing is thrown.
-    bool PrepareReport();
+    //
+    // OnDemand decides where every band goes (so the page count is known) but makes a page's
+    // contents only when the page is first asked for (Page, Pages, painting, printing); they
+    // are the pages AllPages makes. The data sets must keep their rows until every page is
+    // made: FinishPages() makes the rest, and changing a data set or the template does so
+    // first.
+    bool PrepareReport(Preparation how = Preparation::AllPages);
     QString LastError() const { return m_error; }
     bool IsPrepared() const { return m_prepared; }
 
-    const QList<RenderedPage>& Pages() const { return m_pages; }
+    // Every page, made first where not made yet.
+    const QList<RenderedPage>& Pages() const;
+    // One page, made when first asked for; an empty page out of range.
+    const RenderedPage& Page(int page) const;
     int PageCount() const { return int(m_pages.size()); }
+    // Pages of an on-demand preparation not made yet.
+    int PagesToMake() const;
+    // Makes up to count pages not made yet, in page order; returns how many are left.
+    int MakeMorePages(int count) const;
+    void FinishPages() const { MakeMorePages(PageCount()); }
     // The prepared pages as text, for tests and diagnostics (see PagesTextDump).
-    QString TextDump() const { return PagesTextDump(m_pages); }
+    QString TextDump() const { return PagesTextDump(Pages()); }
 
     // Paints a prepared page at pxPerMm device pixels per millimetre, its top-left corner at
     // origin (device pixels). Paints the paper white when fillPaper is set.
@@ -139,7 +159,11 @@ private:
     PreviewButtons m_buttons =
         PreviewButton::Zoom | PreviewButton::Print | PreviewButton::Find | PreviewButton::Exit;
 
-    QList<RenderedPage> m_pages;
+    // A page of an on-demand preparation is made from the plan the first time it is asked for;
+    // the plan is let go once every page is made.
+    mutable QList<RenderedPage> m_pages;
+    mutable QList<bool> m_made;
+    mutable std::shared_ptr<ReportRenderer> m_plan;
     bool m_prepared = false;
     QString m_error;
 };

@@ -264,7 +264,7 @@ QVariant ReportRenderer::Value(const Bound& b, const Context& ctx) const {
         return b.data->Value(row, b.column);
     }
     case Kind::Date:
-        return m_report.Today();
+        return m_today;
     case Kind::LineNumber:
         return ctx.line;
     case Kind::Count:
@@ -328,12 +328,7 @@ ReportRenderer::Laid ReportRenderer::Lay(const ReportBand& band, const Context& 
             Segments segments;
             item.object.text = Evaluate(o, ctx, &segments);
             if (!segments.isEmpty()) laid.deferred.append({int(laid.items.size()), segments});
-            if (o.wordWrap) {
-                ReportObject measured = item.object;
-                if (!segments.isEmpty())
-                    measured.text = Resolve(segments, kWidestPageNumber, kWidestPageNumber);
-                item.lines = WrapReportText(measured);
-            }
+            if (o.wordWrap) item.lines = WrapMeasured(o, item.object.text, segments);
         } else if (o.kind == ObjectKind::Picture) {
             item.image = m_pictures.value(&o);
             // The picture is drawn from the image; the page need not carry the file's bytes.
@@ -347,44 +342,59 @@ ReportRenderer::Laid ReportRenderer::Lay(const ReportBand& band, const Context& 
     return laid;
 }
 
-void ReportRenderer::Put(int page, Laid&& laid, double y) {
-    RenderedPage& target = m_pages[page];
-    const int first = int(target.items.size());
-    for (auto& [item, segments] : laid.deferred)
-        m_deferred.append({page, first + item, std::move(segments)});
-    // Grown by the list's own steps: a reserve of exactly one band more would copy the page's
-    // items at every band.
-    for (RenderedItem& item : laid.items) {
-        item.object.rect.translate(m_t.page.marginLeft, y);
-        target.items.append(std::move(item));
+QStringList ReportRenderer::WrapMeasured(const ReportObject& o, const QString& text,
+                                         const QList<QPair<int, QString>>& segments) const {
+    ReportObject measured = o;
+    measured.text = segments.isEmpty() ? text : Resolve(segments, kWidestPageNumber, kWidestPageNumber);
+    return WrapReportText(measured);
+}
+
+double ReportRenderer::Measure(const ReportBand& band, const Context& ctx) const {
+    if (!band.stretch || band.kind == BandKind::PageFooter) return band.height;
+    const bool wraps = std::any_of(band.objects.cbegin(), band.objects.cend(), [](const ReportObject& o) {
+        return o.kind == ObjectKind::Text && o.wordWrap;
+    });
+    if (!wraps) return band.height;
+    // Only the wrapped texts grow a band; the other objects count by their boxes.
+    QList<RenderedItem> items;
+    items.reserve(band.objects.size());
+    for (const ReportObject& o : band.objects) {
+        RenderedItem item;
+        item.object.kind = o.kind;
+        item.object.rect = o.rect;
+        item.object.wordWrap = o.wordWrap;
+        if (o.kind == ObjectKind::Text && o.wordWrap) {
+            item.object = o;
+            Segments segments;
+            item.object.text = Evaluate(o, ctx, &segments);
+            item.lines = WrapMeasured(o, item.object.text, segments);
+        }
+        items.append(std::move(item));
     }
+    return Grow(band.height, items);
+}
+
+void ReportRenderer::Record(const ReportBand& band, double height) {
+    m_plan.last().append({&band, m_ctx, m_y});
+    m_y += height;
 }
 
 void ReportRenderer::StartPage() {
-    if (m_pages.size() >= kMaxPages) {
+    if (m_plan.size() >= kMaxPages) {
         m_tooManyPages = true;
         return;
     }
-    RenderedPage page;
-    page.size = m_t.page.PageSize();
-    m_pages.append(page);
-    const int index = int(m_pages.size()) - 1;
+    m_plan.append(QList<Placement>());
+    const int index = int(m_plan.size()) - 1;
     m_y = m_t.page.marginTop;
     m_ctx.pageRows.clear();
     for (const ReportBand& band : m_t.bands) {
         if (band.kind != BandKind::PageHeader) continue;
         if (index == 0 ? !band.onFirstPage : !band.everyPage) continue;
-        Laid laid = Lay(band, m_ctx);
-        const double height = laid.height;
-        Put(index, std::move(laid), m_y);
-        m_y += height;
+        Record(band, Measure(band, m_ctx));
     }
-    for (const ReportBand* header : m_repeatHeaders) {
-        Laid laid = Lay(*header, m_ctx);
-        const double height = laid.height;
-        Put(index, std::move(laid), m_y);
-        m_y += height;
-    }
+    for (const ReportBand* header : m_repeatHeaders)
+        Record(*header, Measure(*header, m_ctx));
     m_pageHasBody = false;
 }
 
@@ -404,43 +414,39 @@ bool ReportRenderer::EnsureSpace(double height) {
 
 void ReportRenderer::Place(const ReportBand& band) {
     // A band goes whole onto the page it starts on, as tall as its content made it.
-    Laid laid = Lay(band, m_ctx);
+    double height = Measure(band, m_ctx);
     // On a new page its page numbers and page sums are the new page's.
-    if (EnsureSpace(laid.height)) laid = Lay(band, m_ctx);
+    if (EnsureSpace(height)) height = Measure(band, m_ctx);
     if (m_tooManyPages) return;
-    const double height = laid.height;
-    Put(int(m_pages.size()) - 1, std::move(laid), m_y);
-    m_y += height;
+    Record(band, height);
     m_pageHasBody = true;
 }
 
 void ReportRenderer::RunSection(const Section& s) {
     const ReportDataSet* data = SectionData(s);
     const int rows = data ? data->RowCount() : 0;
-    const auto layHeaders = [&] {
-        QList<Laid> laid;
+    const auto measureHeaders = [&] {
+        QList<double> heights;
         for (const ReportBand* h : s.headers)
-            laid.append(Lay(*h, m_ctx));
-        return laid;
+            heights.append(Measure(*h, m_ctx));
+        return heights;
     };
-    QList<Laid> headers = layHeaders();
+    QList<double> headers = measureHeaders();
     double height = 0;
-    for (const Laid& h : headers)
-        height += h.height;
+    for (double h : headers)
+        height += h;
     // Headers never stand alone at the foot of a page: they go with the first row, as tall as
     // that row prints.
     if (rows > 0 && s.data) {
         Context first = m_ctx;
         first.rows[data] = 0;
         first.line = 1;
-        height += Lay(*s.data, first).height;
+        height += Measure(*s.data, first);
     }
-    if (EnsureSpace(height)) headers = layHeaders();
-    for (Laid& h : headers) {
+    if (EnsureSpace(height)) headers = measureHeaders();
+    for (int i = 0; i < s.headers.size(); ++i) {
         if (m_tooManyPages) return;
-        const double height = h.height;
-        Put(int(m_pages.size()) - 1, std::move(h), m_y);
-        m_y += height;
+        Record(*s.headers[i], headers[i]);
         m_pageHasBody = true;
     }
     if (s.data) {
@@ -459,7 +465,8 @@ void ReportRenderer::RunSection(const Section& s) {
         Place(*f);
 }
 
-bool ReportRenderer::Run(QList<RenderedPage>* pages, QString* error) {
+bool ReportRenderer::Plan(QString* error) {
+    m_today = m_report.Today();
     if (!Bind(error)) return false;
 
     const PageSetup& page = m_t.page;
@@ -511,25 +518,41 @@ bool ReportRenderer::Run(QList<RenderedPage>* pages, QString* error) {
     ClosePage();
 
     // Page footers go on last, when it is known which page is the last.
-    const int last = int(m_pages.size()) - 1;
+    const int last = int(m_plan.size()) - 1;
     for (int p = 0; p <= last; ++p) {
         double y = size.height() - page.marginBottom - footerHeight;
         for (const ReportBand& band : m_t.bands) {
             if (band.kind != BandKind::PageFooter) continue;
             const bool show = (p > 0 || band.onFirstPage) && (band.everyPage || p == last);
-            if (show) Put(p, Lay(band, m_footerContexts.value(p)), y);
+            if (show) m_plan[p].append({&band, m_footerContexts.value(p), y});
             y += band.height;
         }
     }
-    const QString total = QString::number(m_pages.size());
-    for (const Deferred& d : m_deferred) {
-        RenderedItem& item = m_pages[d.page].items[d.item];
-        item.object.text = Resolve(d.segments, QString::number(d.page + 1), total);
-        // Its box was made tall enough for the widest numbers; its lines are the real ones.
-        if (item.object.wordWrap) item.lines = WrapReportText(item.object);
-    }
-    *pages = std::move(m_pages);
     return true;
+}
+
+RenderedPage ReportRenderer::Page(int index) const {
+    RenderedPage page;
+    page.size = m_t.page.PageSize();
+    if (index < 0 || index >= m_plan.size()) return page;
+    const QString number = QString::number(index + 1);
+    const QString total = QString::number(m_plan.size());
+    for (const Placement& placed : m_plan[index]) {
+        Laid laid = Lay(*placed.band, placed.ctx);
+        const int first = int(page.items.size());
+        page.items.reserve(first + laid.items.size());
+        for (RenderedItem& item : laid.items) {
+            item.object.rect.translate(m_t.page.marginLeft, placed.y);
+            page.items.append(std::move(item));
+        }
+        for (const auto& [at, segments] : laid.deferred) {
+            RenderedItem& item = page.items[first + at];
+            item.object.text = Resolve(segments, number, total);
+            // Its box was made tall enough for the widest numbers; its lines are the real ones.
+            if (item.object.wordWrap) item.lines = WrapReportText(item.object);
+        }
+    }
+    return page;
 }
 
 } // namespace tev

@@ -1,5 +1,10 @@
 #pragma once
 // Lays a report's bands out on pages. Used by Report::PrepareReport.
+//
+// Plan() decides which band goes where on which page: it measures every band the data print,
+// evaluating only the texts that make a band taller. Page() then lays one page's bands out in
+// full. A page made from the plan is the page a preparation of all pages in one go makes; the
+// data sets must hold the same rows until every page wanted is made.
 
 #include "report_engine/Report.h"
 #include "report_engine/ReportExpression.h"
@@ -13,7 +18,10 @@ namespace tev {
 class ReportRenderer {
 public:
     explicit ReportRenderer(const Report& report);
-    bool Run(QList<RenderedPage>* pages, QString* error);
+    // Bind and plan; false with the reason in error when the report cannot be prepared.
+    bool Plan(QString* error);
+    int PageCount() const { return int(m_plan.size()); }
+    RenderedPage Page(int page) const;
 
 private:
     // An expression resolved against the data sets and variables.
@@ -35,11 +43,11 @@ private:
         int line = 0;
         QList<QPair<const ReportDataSet*, int>> pageRows; // rows printed on the current page
     };
-    // Text waiting for the page count.
-    struct Deferred {
-        int page;
-        int item;
-        QList<QPair<int, QString>> segments; // (0 text | 1 page number | 2 page count, text)
+    // A band with the data it prints, at its height from the page's top edge.
+    struct Placement {
+        const ReportBand* band;
+        Context ctx;
+        double y;
     };
     // A band's primitives laid out from the band's top-left corner, ready to be put on a
     // page, with the height the band takes there.
@@ -69,21 +77,28 @@ private:
     // Starts a new page when the height does not fit below m_y. Returns whether it did.
     bool EnsureSpace(double height);
     void Place(const ReportBand& band);
+    // Puts the band on the last page at m_y.
+    void Record(const ReportBand& band, double height);
     Laid Lay(const ReportBand& band, const Context& ctx) const;
-    void Put(int page, Laid&& laid, double y);
+    // The height Lay gives the band, from its wrapped texts alone.
+    double Measure(const ReportBand& band, const Context& ctx) const;
+    // A wrapped text's lines, measured with its page numbers as wide as they can get.
+    QStringList WrapMeasured(const ReportObject& o, const QString& text,
+                             const QList<QPair<int, QString>>& segments) const;
     void RunSection(const Section& s);
     QString Evaluate(const ReportObject& o, const Context& ctx, QList<QPair<int, QString>>* segments) const;
     QVariant Value(const Bound& b, const Context& ctx) const;
 
-    const Report& m_report;
-    const ReportTemplate& m_t;
+    const Report& m_report;   // while planning only
+    const ReportTemplate m_t; // its own: the pages made later need not outlive the report's template
     QHash<const ReportObject*, QList<BoundPiece>> m_bound;
     QHash<const ReportObject*, QImage> m_pictures;
     QHash<QString, QVariant> m_variables; // lower-case name → answer; asked once per preparation
 
-    QList<RenderedPage> m_pages;
+    QDate m_today;
+
+    QList<QList<Placement>> m_plan; // per page, in the order the bands go onto it
     QList<Context> m_footerContexts;
-    QList<Deferred> m_deferred;
     QList<const ReportBand*> m_repeatHeaders;
     Context m_ctx;
     double m_y = 0;

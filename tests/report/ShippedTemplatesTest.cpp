@@ -52,6 +52,50 @@ QString Lines(const QStringList& lines) {
 
 class ShippedTemplate : public ::testing::TestWithParam<const char*> {};
 
+// Everything a page holds, one line per item in the page's order.
+QStringList PageContents(const RenderedPage& page) {
+    QStringList out{u"page %1x%2"_s.arg(page.size.width()).arg(page.size.height())};
+    for (const RenderedItem& item : page.items) {
+        const QRectF& r = item.Rect();
+        out << u"%1 %2 %3 %4 %5 %6 [%7] %8"_s.arg(int(item.Kind()))
+                   .arg(r.x(), 0, 'f', 4)
+                   .arg(r.y(), 0, 'f', 4)
+                   .arg(r.width(), 0, 'f', 4)
+                   .arg(r.height(), 0, 'f', 4)
+                   .arg(item.object.name, item.Text(), item.lines.join(u'|'))
+                   .arg(item.image.isNull() ? QString()
+                                            : u"%1x%2"_s.arg(item.image.width()).arg(item.image.height()));
+    }
+    return out;
+}
+
+// A report prepared on demand, its pages asked for last first, against the same report
+// prepared all at once.
+void ExpectPagesOnDemandAsAtOnce(Report& report) {
+    ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
+    QList<QStringList> atOnce;
+    for (const RenderedPage& page : report.Pages())
+        atOnce << PageContents(page);
+    ASSERT_TRUE(report.PrepareReport(Preparation::OnDemand)) << report.LastError().toStdString();
+    ASSERT_EQ(report.PageCount(), atOnce.size());
+    EXPECT_EQ(report.PagesToMake(), atOnce.size());
+    for (int p = report.PageCount() - 1; p >= 0; --p)
+        EXPECT_EQ(Lines(PageContents(report.Page(p))), Lines(atOnce[p])) << "page " << p + 1;
+    EXPECT_EQ(report.PagesToMake(), 0);
+}
+
+// 120 customers, every seventh with a name that wraps, and the grand total.
+ReportTable ManyCustomers(const ReportFixtures& data) {
+    ReportTable many(data.customerMonth.Columns());
+    for (int i = 0; i < 120; ++i)
+        many.AddRow({true,
+                     i % 7 == 3 ? u"杭州市西湖区文三路数码港房产中介服务有限公司第%1分公司"_s.arg(i)
+                                : u"客户%1"_s.arg(i),
+                     u"10"_s, u"20"_s, u"5"_s, u"100"_s, u"105"_s});
+    many.AddRow({true, u"总合计"_s, u"1200"_s, u"2400"_s, u"600"_s, u"12000"_s, u"12600"_s});
+    return many;
+}
+
 TEST_P(ShippedTemplate, LoadsPreparesAndIsStoredCanonically) {
     const QString name = QString::fromLatin1(GetParam());
     ReportFixtures data;
@@ -398,13 +442,7 @@ TEST(MonthlyPrint, HeadingsFromPrintListAndRowsInTableOrder) {
 // the column titles; rows go whole onto a page, and the grand total ends the last one.
 TEST(MonthlyPrint, ManyCustomersRunOverPagesWithTheTotalLast) {
     ReportFixtures data;
-    ReportTable many(data.customerMonth.Columns());
-    for (int i = 0; i < 120; ++i)
-        many.AddRow({true,
-                     i % 7 == 3 ? u"杭州市西湖区文三路数码港房产中介服务有限公司第%1分公司"_s.arg(i)
-                                : u"客户%1"_s.arg(i),
-                     u"10"_s, u"20"_s, u"5"_s, u"100"_s, u"105"_s});
-    many.AddRow({true, u"总合计"_s, u"1200"_s, u"2400"_s, u"600"_s, u"12000"_s, u"12600"_s});
+    const ReportTable many = ManyCustomers(data);
     Report report;
     ASSERT_TRUE(data.Bind(report, u"CustomerMonth.frf"_s));
     report.SetMainDataSet(&many, u"ADOQueryBig"_s);
@@ -437,6 +475,37 @@ TEST(MonthlyPrint, ManyCustomersRunOverPagesWithTheTotalLast) {
         }
     }
     EXPECT_EQ(rows, 120);
+}
+
+// A page made when it is first asked for is the page a preparation of every page makes: each
+// shipped template with the fixtures' rows (the lists run over several pages), and the
+// customers' report over pages of rows grown by wrapped names.
+TEST_P(ShippedTemplate, PagesMadeOnDemandAreThePagesMadeAtOnce) {
+    ReportFixtures data;
+    Report report;
+    ASSERT_TRUE(data.Bind(report, QString::fromLatin1(GetParam())));
+    ExpectPagesOnDemandAsAtOnce(report);
+}
+
+TEST(MonthlyPrint, ManyCustomersOnDemandAsAtOnceAndTheRestMadeBeforeTheDataChange) {
+    ReportFixtures data;
+    const ReportTable many = ManyCustomers(data);
+    Report report;
+    ASSERT_TRUE(data.Bind(report, u"CustomerMonth.frf"_s));
+    report.SetMainDataSet(&many, u"ADOQueryBig"_s);
+    ExpectPagesOnDemandAsAtOnce(report);
+    const int pages = report.PageCount();
+    ASSERT_GE(pages, 3);
+
+    // The preview's first page alone, then another data set: the pages not made yet are made
+    // from the rows they were planned with.
+    const QString atOnce = report.TextDump();
+    ASSERT_TRUE(report.PrepareReport(Preparation::OnDemand));
+    EXPECT_TRUE(PageTextLines(report.Page(0)).contains(u"客户0 | 10.00 | 20.00 | 5.00 | 100.00 | 105.00"_s));
+    EXPECT_EQ(report.PagesToMake(), pages - 1);
+    report.SetMainDataSet(&data.customerMonth, u"ADOQueryBig"_s);
+    EXPECT_EQ(report.PagesToMake(), 0);
+    EXPECT_EQ(report.TextDump(), atOnce);
 }
 
 } // namespace
