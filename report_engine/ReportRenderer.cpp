@@ -318,7 +318,8 @@ QString ReportRenderer::Evaluate(const ReportObject& o, const Context& ctx,
     return text;
 }
 
-ReportRenderer::Laid ReportRenderer::Lay(const ReportBand& band, const Context& ctx) const {
+ReportRenderer::Laid ReportRenderer::Lay(const ReportBand& band, const Context& ctx,
+                                         const QList<QStringList>& measured) const {
     Laid laid;
     laid.height = band.height;
     for (const ReportObject& o : band.objects) {
@@ -328,7 +329,10 @@ ReportRenderer::Laid ReportRenderer::Lay(const ReportBand& band, const Context& 
             Segments segments;
             item.object.text = Evaluate(o, ctx, &segments);
             if (!segments.isEmpty()) laid.deferred.append({int(laid.items.size()), segments});
-            if (o.wordWrap) item.lines = WrapMeasured(o, item.object.text, segments);
+            if (o.wordWrap) {
+                const QStringList& lines = measured.value(laid.items.size());
+                item.lines = lines.isEmpty() ? WrapMeasured(o, item.object.text, segments) : lines;
+            }
         } else if (o.kind == ObjectKind::Picture) {
             item.image = m_pictures.value(&o);
             // The picture is drawn from the image; the page need not carry the file's bytes.
@@ -349,12 +353,12 @@ QStringList ReportRenderer::WrapMeasured(const ReportObject& o, const QString& t
     return WrapReportText(measured);
 }
 
-double ReportRenderer::Measure(const ReportBand& band, const Context& ctx) const {
-    if (!band.stretch || band.kind == BandKind::PageFooter) return band.height;
+ReportRenderer::Measured ReportRenderer::Measure(const ReportBand& band, const Context& ctx) const {
+    if (!band.stretch || band.kind == BandKind::PageFooter) return {band.height, {}};
     const bool wraps = std::any_of(band.objects.cbegin(), band.objects.cend(), [](const ReportObject& o) {
         return o.kind == ObjectKind::Text && o.wordWrap;
     });
-    if (!wraps) return band.height;
+    if (!wraps) return {band.height, {}};
     // Only the wrapped texts grow a band; the other objects count by their boxes.
     QList<RenderedItem> items;
     items.reserve(band.objects.size());
@@ -371,12 +375,17 @@ double ReportRenderer::Measure(const ReportBand& band, const Context& ctx) const
         }
         items.append(std::move(item));
     }
-    return Grow(band.height, items);
+    Measured measured;
+    measured.height = Grow(band.height, items);
+    measured.lines.reserve(items.size());
+    for (RenderedItem& item : items)
+        measured.lines.append(std::move(item.lines));
+    return measured;
 }
 
-void ReportRenderer::Record(const ReportBand& band, double height) {
-    m_plan.last().append({&band, m_ctx, m_y});
-    m_y += height;
+void ReportRenderer::Record(const ReportBand& band, Measured&& measured) {
+    m_plan.last().append({&band, m_ctx, m_y, std::move(measured.lines)});
+    m_y += measured.height;
 }
 
 void ReportRenderer::StartPage() {
@@ -414,11 +423,11 @@ bool ReportRenderer::EnsureSpace(double height) {
 
 void ReportRenderer::Place(const ReportBand& band) {
     // A band goes whole onto the page it starts on, as tall as its content made it.
-    double height = Measure(band, m_ctx);
+    Measured measured = Measure(band, m_ctx);
     // On a new page its page numbers and page sums are the new page's.
-    if (EnsureSpace(height)) height = Measure(band, m_ctx);
+    if (EnsureSpace(measured.height)) measured = Measure(band, m_ctx);
     if (m_tooManyPages) return;
-    Record(band, height);
+    Record(band, std::move(measured));
     m_pageHasBody = true;
 }
 
@@ -426,27 +435,27 @@ void ReportRenderer::RunSection(const Section& s) {
     const ReportDataSet* data = SectionData(s);
     const int rows = data ? data->RowCount() : 0;
     const auto measureHeaders = [&] {
-        QList<double> heights;
+        QList<Measured> measured;
         for (const ReportBand* h : s.headers)
-            heights.append(Measure(*h, m_ctx));
-        return heights;
+            measured.append(Measure(*h, m_ctx));
+        return measured;
     };
-    QList<double> headers = measureHeaders();
+    QList<Measured> headers = measureHeaders();
     double height = 0;
-    for (double h : headers)
-        height += h;
+    for (const Measured& h : headers)
+        height += h.height;
     // Headers never stand alone at the foot of a page: they go with the first row, as tall as
     // that row prints.
     if (rows > 0 && s.data) {
         Context first = m_ctx;
         first.rows[data] = 0;
         first.line = 1;
-        height += Measure(*s.data, first);
+        height += Measure(*s.data, first).height;
     }
     if (EnsureSpace(height)) headers = measureHeaders();
     for (int i = 0; i < s.headers.size(); ++i) {
         if (m_tooManyPages) return;
-        Record(*s.headers[i], headers[i]);
+        Record(*s.headers[i], std::move(headers[i]));
         m_pageHasBody = true;
     }
     if (s.data) {
@@ -524,7 +533,7 @@ bool ReportRenderer::Plan(QString* error) {
         for (const ReportBand& band : m_t.bands) {
             if (band.kind != BandKind::PageFooter) continue;
             const bool show = (p > 0 || band.onFirstPage) && (band.everyPage || p == last);
-            if (show) m_plan[p].append({&band, m_footerContexts.value(p), y});
+            if (show) m_plan[p].append({&band, m_footerContexts.value(p), y, {}});
             y += band.height;
         }
     }
@@ -538,7 +547,7 @@ RenderedPage ReportRenderer::Page(int index) const {
     const QString number = QString::number(index + 1);
     const QString total = QString::number(m_plan.size());
     for (const Placement& placed : m_plan[index]) {
-        Laid laid = Lay(*placed.band, placed.ctx);
+        Laid laid = Lay(*placed.band, placed.ctx, placed.lines);
         const int first = int(page.items.size());
         page.items.reserve(first + laid.items.size());
         for (RenderedItem& item : laid.items) {

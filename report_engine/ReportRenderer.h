@@ -48,6 +48,12 @@ private:
         const ReportBand* band;
         Context ctx;
         double y;
+        QList<QStringList> lines; // of its wrapped texts as measured, by object; empty: not measured
+    };
+    // A band's height and the lines of its wrapped texts that made it.
+    struct Measured {
+        double height = 0;
+        QList<QStringList> lines;
     };
     // A band's primitives laid out from the band's top-left corner, ready to be put on a
     // page, with the height the band takes there.
@@ -78,10 +84,11 @@ private:
     bool EnsureSpace(double height);
     void Place(const ReportBand& band);
     // Puts the band on the last page at m_y.
-    void Record(const ReportBand& band, double height);
-    Laid Lay(const ReportBand& band, const Context& ctx) const;
+    void Record(const ReportBand& band, Measured&& measured);
+    // The band's items from the data at ctx; a wrapped text takes its measured lines when given.
+    Laid Lay(const ReportBand& band, const Context& ctx, const QList<QStringList>& measured = {}) const;
     // The height Lay gives the band, from its wrapped texts alone.
-    double Measure(const ReportBand& band, const Context& ctx) const;
+    Measured Measure(const ReportBand& band, const Context& ctx) const;
     // A wrapped text's lines, measured with its page numbers as wide as they can get.
     QStringList WrapMeasured(const ReportObject& o, const QString& text,
                              const QList<QPair<int, QString>>& segments) const;
