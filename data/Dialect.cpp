@@ -1,6 +1,7 @@
 #include "data/Dialect.h"
 
 #include "data/RowCursor.h"
+#include "data/RowWriter.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,6 +129,10 @@ std::unique_ptr<RowCursor> Dialect::OpenCursor(const QSqlDatabase& connection) c
 
 qint64 Dialect::StepEveryCell(const QSqlDatabase&, const QString&) const {
     return -1;
+}
+
+std::unique_ptr<RowWriter> Dialect::OpenWriter(const QSqlDatabase&) const {
+    return nullptr;
 }
 
 } // namespace tev

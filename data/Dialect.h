@@ -25,6 +25,7 @@ namespace tev {
 
 class Database;
 class RowCursor;
+class RowWriter;
 struct CopyFailure;
 
 class Dialect {
@@ -218,6 +219,10 @@ public:
     // engine holds it and no value made: the floor a cursor is measured against. The rows
     // stepped; -1 where the engine is read through its driver only, or the statement failed.
     virtual qint64 StepEveryCell(const QSqlDatabase& connection, const QString& sql) const;
+    // A writer that runs a change statement row by row with its values bound through the
+    // engine's own interface (data/RowWriter.h); none where the engine is written through its
+    // driver only (a server, where each run would be a round trip: such rows go in batches).
+    virtual std::unique_ptr<RowWriter> OpenWriter(const QSqlDatabase& connection) const;
 };
 
 // The engine the program runs on: one file.

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/ProgramSql.h"
 #include "data/RowCursor.h"
+#include "data/RowWriter.h"
 #include "rules/PublicFunction.h"
 
 #include <QCollator>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -263,6 +265,54 @@ private:
     QSqlError m_error;
 };
 
+// A change statement run row by row with its values bound through the engine's own interface,
+// as the driver binds them (texts as UTF-16, whole numbers as 64-bit integers).
+class BoundRows final : public RowWriter {
+public:
+    explicit BoundRows(sqlite3* handle) : m_handle(handle) {}
+    ~BoundRows() override { sqlite3_finalize(m_statement); }
+    bool Start(const QString& sql) override {
+        if (!m_handle) {
+            m_error = QSqlError(u"Unable to execute statement"_s, u"No query"_s, QSqlError::ConnectionError);
+            return false;
+        }
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr);
+        if (rc != SQLITE_OK) return Failed(rc);
+        m_texts.resize(sqlite3_bind_parameter_count(m_statement));
+        return true;
+    }
+    void BindText(int index, const QString& text) override {
+        // Held here (shared, not copied) until the next run, so the engine may read it in place.
+        QString& held = m_texts[size_t(index)];
+        held = text.isNull() ? QString(u""_s) : text;
+        sqlite3_bind_text16(m_statement, index + 1, held.utf16(), int(held.size() * sizeof(char16_t)),
+                            SQLITE_STATIC);
+    }
+    void BindInteger(int index, qint64 value) override {
+        sqlite3_bind_int64(m_statement, index + 1, value);
+    }
+    bool Run() override {
+        const int rc = sqlite3_step(m_statement);
+        sqlite3_reset(m_statement);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW || Failed(rc);
+    }
+    QSqlError Error() const override { return m_error; }
+
+private:
+    bool Failed(int rc) {
+        // As the driver reports it: the engine's message and its result code.
+        m_error = QSqlError(u"Unable to execute statement"_s, QString::fromUtf8(sqlite3_errmsg(m_handle)),
+                            QSqlError::StatementError, QString::number(rc));
+        return false;
+    }
+
+    sqlite3* m_handle;
+    sqlite3_stmt* m_statement = nullptr;
+    std::vector<QString> m_texts;
+    QSqlError m_error;
+};
+
 class Sqlite final : public Dialect {
 public:
     QString DriverName() const override { return u"QSQLITE"_s; }
@@ -441,6 +491,9 @@ public:
     }
     std::unique_ptr<RowCursor> OpenCursor(const QSqlDatabase& connection) const override {
         return std::make_unique<SteppedRows>(NativeHandle(connection));
+    }
+    std::unique_ptr<RowWriter> OpenWriter(const QSqlDatabase& connection) const override {
+        return std::make_unique<BoundRows>(NativeHandle(connection));
     }
     qint64 StepEveryCell(const QSqlDatabase& connection, const QString& sql) const override {
         sqlite3* handle = NativeHandle(connection);

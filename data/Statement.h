@@ -5,8 +5,10 @@
 #include "data/Errors.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -45,5 +47,22 @@ private:
     QString m_error;
     DbError m_errorKind = DbError::None;
 };
+
+// Texts of many rows of one table, each row found by its integer key. On an engine with a
+// writer of its own (a file) each row is one statement the engine runs itself; on a server
+// the rows go in batches, each batch one statement (one round trip) joined to the table by key.
+struct KeyedTexts {
+    QString table;
+    QString key;         // the integer key column
+    QStringList columns; // the text columns set from the rows
+    QString alsoSet;     // set on every row besides, in the engine's words ("Column = 1")
+};
+// Sets rows rows: row r is found by key(r) and takes text(r, c) in columns[c] (a null text as
+// empty text). progress(done) is told the rows written now and then. False when the engine
+// refused, with its failure as the connection's (LastError); run it inside a transaction, which
+// then undoes the rows written before.
+bool UpdateTextsByKey(Database& db, const KeyedTexts& target, int rows, const std::function<qint64(int row)>& key,
+                      const std::function<const QString&(int row, int column)>& text,
+                      const std::function<void(int done)>& progress = {});
 
 } // namespace tev

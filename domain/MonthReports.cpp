@@ -7,11 +7,9 @@
 #include "domain/Periods.h"
 #include "rules/PublicFunction.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,27 +20,6 @@ namespace {
 const QString kOpenFailed = u"数据库打开失败"_s;
 const QString kGrandTotal = u"总合计"_s;
 
-// The pool is written in batches of rows, one statement each (on a server one round trip rather
-// than one per row); the caller is told the progress between them.
-constexpr int kPoolBatch = 200;
-
-// The statement that writes batch rows of a report into the pool: for each, its key then its
-// nine texts.
-QString PoolWrite(int batch) {
-    QStringList sets, rows;
-    QStringList first{u"CAST(? AS BIGINT) AS RowKey"_s};
-    for (int c = 1; c <= kReportColumns; ++c) {
-        sets << u"ReportGrid%1 = Batch.Grid%1"_s.arg(c);
-        first << u"CAST(? AS TEXT) AS Grid%1"_s.arg(c);
-    }
-    rows << u"SELECT "_s + first.join(u", "_s);
-    const QString plain = u"SELECT ?"_s + u", ?"_s.repeated(kReportColumns);
-    for (int r = 1; r < batch; ++r)
-        rows << plain;
-    return u"UPDATE PrintReport SET ReportEnable = 1, %1 FROM (%2) AS Batch WHERE ReportIndex = Batch.RowKey"_s
-        .arg(sets.join(u", "_s), rows.join(u" UNION ALL "_s));
-}
-
 void Tell(const ProgressStep& progress, int percent) {
     if (progress) progress(std::clamp(percent, 0, 100));
 }
@@ -52,18 +29,8 @@ QString InMonth(const QString& column, const Period& month) {
     return u"(%1 Between %2 And %3)"_s.arg(column, SqlDate(month.first), SqlDate(month.last));
 }
 
-// The per-line figures of a statement, by key.
-QHash<qint64, int> RowsByKey(const ResultSet& rs, const QString& key) {
-    QHash<qint64, int> rows;
-    rows.reserve(rs.RecordCount());
-    const int column = rs.ColumnIndex(key);
-    for (int r = 0; r < rs.RecordCount(); ++r)
-        rows.insert(rs.At(r, column).toLongLong(), r);
-    return rows;
-}
-
-double Number(const ResultSet& rs, int row, const QString& column) {
-    const QVariant v = rs.At(row, rs.ColumnIndex(column));
+double Number(const ResultSet& rs, int row, int column) {
+    const QVariant v = rs.At(row, column);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -123,32 +90,25 @@ QString CustomerMonthListStatement(const Dialect& dialect, const CustomerListOpt
            CustomerOrderClause(dialect, options.sortField, options.sortDirection);
 }
 
-QString CustomerMonthBillsStatement(const Dialect& dialect, const CustomerListOptions& options,
-                                    QDate working) {
+QString CustomerMonthStatement(const Dialect& dialect, const CustomerListOptions& options, QDate working) {
     const Period month = MonthOf(working);
     const QString sale = Text(BillKind::Sales);
     const QString purchase = Text(BillKind::Purchase);
-    const QString mine = u"(BillUser = CustomerName)"_s;
-    const QString sum = ExactSum(dialect, u"BillSum"_s);
-    return u"Select CustomerIndex, "
+    const QString billsMine = u"(BillUser = CustomerName)"_s;
+    const QString paidMine = u"(MoneyUser = CustomerName)"_s;
+    const QString bills = ExactSum(dialect, u"BillSum"_s);
+    const QString paid = ExactSum(dialect, u"MoneySum"_s);
+    const QString first = SqlDate(month.first);
+    return u"Select CustomerIndex, CustomerName, CustomerOwe, "
            "(Select ABS(%6) From Bill Where (BillKind = '%1') And %3 And %4) As Purchases, "
            "(Select %6 From Bill Where (BillKind = '%2') And %3 And %4) As Sales, "
            "(Select %6 From Bill Where ((BillKind = '%2') Or (BillKind = '%1')) And %3 "
-           "And (BillCreateTime < %5)) As BillsBefore From Customer"_s.arg(
-               purchase, sale, mine, InMonth(u"BillCreateTime"_s, month), SqlDate(month.first), sum) +
-           CustomerListWhere(options);
-}
-
-QString CustomerMonthPaidStatement(const Dialect& dialect, const CustomerListOptions& options,
-                                   QDate working) {
-    const Period month = MonthOf(working);
-    const QString mine = u"(MoneyUser = CustomerName)"_s;
-    const QString sum = ExactSum(dialect, u"MoneySum"_s);
-    return u"Select CustomerIndex, "
-           "(Select %4 From MoneyTable Where %1 And %2) As Payments, "
+           "And (BillCreateTime < %5)) As BillsBefore, "_s.arg(purchase, sale, billsMine,
+                                                               InMonth(u"BillCreateTime"_s, month), first, bills) +
+           u"(Select %4 From MoneyTable Where %1 And %2) As Payments, "
            "(Select %4 From MoneyTable Where %1 And (MoneyCreateTime < %3)) As PaidBefore "
-           "From Customer"_s.arg(mine, InMonth(u"MoneyCreateTime"_s, month), SqlDate(month.first), sum) +
-           CustomerListWhere(options);
+           "From Customer"_s.arg(paidMine, InMonth(u"MoneyCreateTime"_s, month), first, paid) +
+           CustomerListWhere(options) + CustomerOrderClause(dialect, options.sortField, options.sortDirection);
 }
 
 QString AccountMonthStatement(const Dialect& dialect, const Viewer& viewer, QDate working) {
@@ -168,42 +128,36 @@ QString AccountMonthStatement(const Dialect& dialect, const Viewer& viewer, QDat
 Result<QList<CustomerMonthLine>> CustomerMonthFigures(Database& db, const CustomerListOptions& options,
                                                       QDate working, const ProgressStep& progress) {
     Tell(progress, 0);
-    ResultSet list;
-    if (!db.Select(CustomerMonthListStatement(db.SqlDialect(), options), list))
-        return Outcome::Fail(u"刷新客户时出错"_s, db);
-    QList<CustomerMonthLine> lines;
-    if (list.IsEmpty()) {
-        Tell(progress, 100);
-        return lines;
+    // One statement gives every customer of the list, in list order, with the sums of the
+    // month and before it.
+    ResultSet rs;
+    if (!db.Select(CustomerMonthStatement(db.SqlDialect(), options, working), rs)) {
+        // The user is told which part failed: the list of customers itself, or the sums.
+        const Outcome failed = Outcome::Fail(kOpenFailed, db);
+        ResultSet list;
+        if (!db.Select(CustomerMonthListStatement(db.SqlDialect(), options), list))
+            return Outcome::Fail(u"刷新客户时出错"_s, db);
+        return failed;
     }
-    Tell(progress, 10);
-    // The bills and the vouchers are read in a statement each, so that the progress can be
-    // told between them; they answer for the same customers, matched by key.
-    ResultSet bills;
-    if (!db.Select(CustomerMonthBillsStatement(db.SqlDialect(), options, working), bills))
-        return Outcome::Fail(kOpenFailed, db);
-    Tell(progress, 55);
-    ResultSet paid;
-    if (!db.Select(CustomerMonthPaidStatement(db.SqlDialect(), options, working), paid))
-        return Outcome::Fail(kOpenFailed, db);
     Tell(progress, 95);
-
-    const QHash<qint64, int> billRow = RowsByKey(bills, u"CustomerIndex"_s);
-    const QHash<qint64, int> paidRow = RowsByKey(paid, u"CustomerIndex"_s);
-    lines.reserve(list.RecordCount());
-    for (list.First(); !list.Eof(); list.Next()) {
+    QList<CustomerMonthLine> lines;
+    lines.reserve(rs.RecordCount());
+    const int index = rs.ColumnIndex(u"CustomerIndex"_s);
+    const int name = rs.ColumnIndex(u"CustomerName"_s);
+    const int owe = rs.ColumnIndex(u"CustomerOwe"_s);
+    const int purchases = rs.ColumnIndex(u"Purchases"_s);
+    const int sales = rs.ColumnIndex(u"Sales"_s);
+    const int billsBefore = rs.ColumnIndex(u"BillsBefore"_s);
+    const int payments = rs.ColumnIndex(u"Payments"_s);
+    const int paidBefore = rs.ColumnIndex(u"PaidBefore"_s);
+    for (int r = 0; r < rs.RecordCount(); ++r) {
         CustomerMonthLine line;
-        line.index = list.AsInteger(u"CustomerIndex"_s);
-        line.name = list.AsString(u"CustomerName"_s);
-        // A customer added between the statements has no sums yet: a customer without documents.
-        const int b = billRow.value(line.index, -1);
-        const int p = paidRow.value(line.index, -1);
-        line.purchases = b < 0 ? 0 : Number(bills, b, u"Purchases"_s);
-        line.sales = b < 0 ? 0 : Number(bills, b, u"Sales"_s);
-        line.payments = p < 0 ? 0 : Number(paid, p, u"Payments"_s);
-        const double billsBefore = b < 0 ? 0 : Number(bills, b, u"BillsBefore"_s);
-        const double paidBefore = p < 0 ? 0 : Number(paid, p, u"PaidBefore"_s);
-        line.start = list.AsFloat(u"CustomerOwe"_s) + billsBefore - paidBefore;
+        line.index = rs.At(r, index).toLongLong();
+        line.name = rs.At(r, name).toString();
+        line.purchases = Number(rs, r, purchases);
+        line.sales = Number(rs, r, sales);
+        line.payments = Number(rs, r, payments);
+        line.start = Number(rs, r, owe) + Number(rs, r, billsBefore) - Number(rs, r, paidBefore);
         line.end = line.sales + line.start - line.payments - line.purchases;
         lines.append(line);
     }
@@ -304,26 +258,16 @@ Outcome StoreMonthReport(Database& db, const MonthReportRows& report, const Prog
             return failed(Outcome::Fail(kOpenFailed, db));
         Tell(progress, 5);
 
-        // The rows go kPoolBatch at a time, each batch one statement (on a server one round
-        // trip): its rows as a table of values joined to the pool by key.
-        std::unique_ptr<PreparedStatement> write;
-        int written = 0;
-        while (written < needed) {
-            const int batch = std::min(kPoolBatch, needed - written);
-            if (!write || batch < kPoolBatch)
-                write = std::make_unique<PreparedStatement>(db, PoolWrite(batch));
-            QVariantList values;
-            values.reserve(batch * (kReportColumns + 1));
-            for (int r = written; r < written + batch; ++r) {
-                values << keys.At(r, 0);
-                for (const QString& cell : report.rows[r])
-                    values << cell;
-            }
-            write->Run(values);
-            if (write->Failed()) return failed(Outcome::Fail(kOpenFailed, *write));
-            written += batch;
-            Tell(progress, 5 + 90 * written / needed);
-        }
+        // The rows by key, with their texts: on a server a batch of rows per round trip.
+        QStringList grids;
+        for (int c = 1; c <= kReportColumns; ++c)
+            grids << u"ReportGrid%1"_s.arg(c);
+        const bool written = UpdateTextsByKey(
+            db, {u"PrintReport"_s, u"ReportIndex"_s, grids, u"ReportEnable = 1"_s}, needed,
+            [&](int row) { return keys.At(row, 0).toLongLong(); },
+            [&](int row, int column) -> const QString& { return report.rows[row][column]; },
+            [&](int done) { Tell(progress, 5 + 90 * done / needed); });
+        if (!written) return failed(Outcome::Fail(kOpenFailed, db));
 
         // A heading row that is missing is left out: the report prints without it.
         if (db.Update(u"PrintList"_s, {{u"ListValue"_s, report.period}}, u"ListIndex = 1"_s) < 0)

@@ -57,13 +57,10 @@ struct AccountMonthLine {
 // (BillByUser, MoneyByUser, MoneyByAccount).
 // The customers of the list in list order: CustomerIndex, CustomerName, CustomerOwe.
 QString CustomerMonthListStatement(const Dialect& dialect, const CustomerListOptions& options);
-// Per customer of the list (CustomerIndex): Purchases, Sales and BillsBefore (the net of the
-// sales and purchase bills before the first day).
-QString CustomerMonthBillsStatement(const Dialect& dialect, const CustomerListOptions& options,
-                                    QDate working);
-// Per customer of the list (CustomerIndex): Payments and PaidBefore (the vouchers before the
-// first day).
-QString CustomerMonthPaidStatement(const Dialect& dialect, const CustomerListOptions& options, QDate working);
+// The same customers in the same order with their sums: Purchases, Sales, BillsBefore (the net
+// of the sales and purchase bills before the first day), Payments and PaidBefore (the vouchers
+// before the first day).
+QString CustomerMonthStatement(const Dialect& dialect, const CustomerListOptions& options, QDate working);
 // Per account the user may see, oldest first: AccountIndex, AccountName, AccountBase, Before,
 // Income, Expense.
 QString AccountMonthStatement(const Dialect& dialect, const Viewer& viewer, QDate working);

@@ -42,12 +42,15 @@ bool Near(double a, double b) {
 
 // The height a wrapped text needs for its lines: as much room around them as the template
 // leaves around one line, and never less than the template's height.
-double NeededHeight(const RenderedItem& item) {
-    const ReportObject& o = item.object;
+double NeededHeight(const ReportObject& o, qsizetype lines) {
     const double line = ReportLineHeight(o);
     const double edges = o.vAlign == VAlign::Center ? 0.0 : 2 * std::min(o.padding, 0.8);
     const double room = std::max(o.rect.height() - line, edges);
-    return std::max(o.rect.height(), line * std::max<qsizetype>(1, item.lines.size()) + room);
+    return std::max(o.rect.height(), line * std::max<qsizetype>(1, lines) + room);
+}
+
+double NeededHeight(const RenderedItem& item) {
+    return NeededHeight(item.object, item.lines.size());
 }
 
 // How a band that stretches grows, given its items laid out at the template's sizes with
@@ -359,7 +362,31 @@ ReportRenderer::Measured ReportRenderer::Measure(const ReportBand& band, const C
         return o.kind == ObjectKind::Text && o.wordWrap;
     });
     if (!wraps) return {band.height, {}};
-    // Only the wrapped texts grow a band; the other objects count by their boxes.
+    // Only the wrapped texts grow a band; the other objects count by their boxes. When every
+    // wrapped text fits its box, nothing moves: the band is as tall as the template has it, or
+    // as its lowest object reaches (what Grow gives then).
+    Measured fitting;
+    fitting.lines.reserve(band.objects.size());
+    double lowest = band.height;
+    bool fits = true;
+    for (const ReportObject& o : band.objects) {
+        lowest = std::max(lowest, o.rect.bottom());
+        QStringList lines;
+        if (o.kind == ObjectKind::Text && o.wordWrap) {
+            Segments segments;
+            const QString text = Evaluate(o, ctx, &segments);
+            lines = WrapMeasured(o, text, segments);
+            if (NeededHeight(o, lines.size()) > o.rect.height()) {
+                fits = false;
+                break;
+            }
+        }
+        fitting.lines.append(std::move(lines));
+    }
+    if (fits) {
+        fitting.height = lowest;
+        return fitting;
+    }
     QList<RenderedItem> items;
     items.reserve(band.objects.size());
     for (const ReportObject& o : band.objects) {
@@ -549,7 +576,8 @@ RenderedPage ReportRenderer::Page(int index) const {
     for (const Placement& placed : m_plan[index]) {
         Laid laid = Lay(*placed.band, placed.ctx, placed.lines);
         const int first = int(page.items.size());
-        page.items.reserve(first + laid.items.size());
+        // Grown by the list's own steps: a reserve of exactly one band more would copy the
+        // page's items at every band.
         for (RenderedItem& item : laid.items) {
             item.object.rect.translate(m_t.page.marginLeft, placed.y);
             page.items.append(std::move(item));

@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "data/RawCell.h"
 #include "data/Schema.h"
+#include "data/Statement.h"
 #include "rules/PublicFunction.h"
 
 #include <QFile>
@@ -261,6 +262,54 @@ TEST_F(DatabaseTest, BulkUpdateOfScratchRows) {
     ResultSet rs;
     ASSERT_TRUE(db.Select(u"Select * From PrintReport Where ReportEnable = True"_s, rs));
     EXPECT_EQ(rs.RecordCount(), 0);
+}
+
+// Rows set by key in one call, more than a batch of them on a server: each row takes its own
+// texts (a null text as empty text), the rows not named keep theirs, and a refusal says so.
+TEST_F(DatabaseTest, TextsSetByKeyLandRowForRow) {
+    QList<qint64> keys;
+    for (int i = 0; i < 450; ++i)
+        keys << db.Insert(u"PrintReport"_s, {{u"ReportEnable"_s, 0}, {u"ReportGrid1"_s, u"旧"_s}});
+    ASSERT_GT(keys.last(), 0) << db.LastError().toStdString();
+    // Every other row, the last first.
+    QList<qint64> chosen;
+    for (int i = int(keys.size()) - 1; i >= 0; i -= 2)
+        chosen << keys[i];
+    QList<QStringList> texts;
+    for (int row = 0; row < chosen.size(); ++row)
+        texts << QStringList{u"第%1行 '甲' 列"_s.arg(row), row % 7 == 0 ? QString() : u"乙%1"_s.arg(row)};
+    const auto text = [&](int row, int column) -> const QString& { return texts[row][column]; };
+    QList<int> told;
+    const tev::KeyedTexts target{u"PrintReport"_s, u"ReportIndex"_s, {u"ReportGrid1"_s, u"ReportGrid2"_s},
+                            u"ReportEnable = 1"_s};
+    ASSERT_TRUE(tev::UpdateTextsByKey(
+        db, target, int(chosen.size()), [&](int row) { return chosen[row]; },
+        text, [&](int done) { told << done; }))
+        << db.LastError().toStdString();
+    EXPECT_EQ(told.last(), chosen.size());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+
+    ResultSet rs;
+    ASSERT_TRUE(db.Select(u"Select ReportIndex, ReportEnable, ReportGrid1, ReportGrid2 From PrintReport"_s, rs));
+    ASSERT_EQ(rs.RecordCount(), keys.size());
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        const qint64 key = rs.At(r, 0).toLongLong();
+        const int row = int(chosen.indexOf(key));
+        SCOPED_TRACE(key);
+        if (row < 0) {
+            EXPECT_FALSE(rs.At(r, 1).toBool());
+            EXPECT_EQ(rs.At(r, 2).toString(), u"旧"_s);
+            continue;
+        }
+        EXPECT_TRUE(rs.At(r, 1).toBool());
+        EXPECT_EQ(rs.At(r, 2).toString(), text(row, 0));
+        EXPECT_FALSE(rs.At(r, 3).isNull());
+        EXPECT_EQ(rs.At(r, 3).toString(), text(row, 1));
+    }
+
+    const tev::KeyedTexts wrong{u"PrintReport"_s, u"ReportIndex"_s, {u"NoSuchColumn"_s}, {}};
+    EXPECT_FALSE(tev::UpdateTextsByKey(db, wrong, 1, [&](int) { return keys[0]; }, text));
+    EXPECT_FALSE(db.LastError().isEmpty());
 }
 
 TEST_F(DatabaseTest, QuotedNameCanNeverChangeOtherRows) {
