@@ -94,10 +94,7 @@ bool PrintStoredDocument(QWidget* editor, bool unsavedChanges, const std::functi
 
 bool PrepareAndShow(Report& report, QWidget* parent) {
     report.SetToday(TheUi().Today());
-    if (!report.PrepareReport()) {
-        ShowReportError(report, parent);
-        return false;
-    }
+    // Showing prepares it, once: the preview's first page as soon as it is made.
     return ShowReport(report, parent);
 }
 
