@@ -214,7 +214,11 @@ ReportPreview::ReportPreview(Report* report, QWidget* parent) : QDialog(parent),
     m_view = new PreviewPageView(this);
     m_area->setWidget(m_view);
     m_area->viewport()->installEventFilter(this);
+    m_area->installEventFilter(this);
+    if (m_zoomBox) m_zoomBox->installEventFilter(this);
     layout->addWidget(m_area, 1);
+    // The window opens on the page: the arrow keys scroll it, the page keys turn it.
+    m_area->setFocus();
 
     UpdateZoom();
     UpdateNavigation();
@@ -406,26 +410,29 @@ void ReportPreview::Reload() {
     if (m_report->PagesToMake() > 0) m_making->start();
 }
 
-void ReportPreview::keyPressEvent(QKeyEvent* event) {
+bool ReportPreview::TurnPage(const QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_PageDown:
         ShowPage(m_page + 1);
-        return;
+        return true;
     case Qt::Key_PageUp:
         ShowPage(m_page - 1);
-        return;
+        return true;
     case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) {
-            ShowPage(0);
-            return;
-        }
-        break;
+        if (control) ShowPage(0);
+        return control;
     case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) {
-            ShowPage(PageCount() - 1);
-            return;
-        }
-        break;
+        if (control) ShowPage(PageCount() - 1);
+        return control;
+    default:
+        return false;
+    }
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* event) {
+    if (TurnPage(event)) return;
+    switch (event->key()) {
     case Qt::Key_F:
         if ((event->modifiers() & Qt::ControlModifier) && (m_report->Buttons() & PreviewButton::Find)) {
             m_findBar->show();
@@ -443,6 +450,11 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    // The page area and the zoom box would scroll or change the zoom with the keys that turn
+    // the pages: they turn the pages wherever the focus is.
+    if ((watched == m_area || watched == m_zoomBox) && event->type() == QEvent::KeyPress &&
+        TurnPage(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == m_area->viewport()) {
         if (event->type() == QEvent::Resize && m_zoomMode != ZoomMode::Percent) {
             UpdateZoom();

@@ -56,6 +56,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Page Down / Page Up, Ctrl+Home / Ctrl+End: the next, previous, first and last page.
+    bool TurnPage(const QKeyEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -128,6 +128,20 @@ TEST(ReportPreviewWindow, PagesZoomFindAndPrint) {
         EXPECT_FALSE(Child<QToolButton>(preview, u"Next"_s)->isEnabled());
         Key(preview, Qt::Key_PageUp);
         EXPECT_EQ(preview->CurrentPage(), 2);
+        // The page keys turn the pages from the widgets that would take them otherwise: the
+        // page area, where the window opens, and the zoom box.
+        auto* pageArea = Child<QWidget>(preview, u"PageArea"_s);
+        EXPECT_EQ(preview->focusWidget(), pageArea);
+        auto* zoom = Child<QComboBox>(preview, u"pbZoom"_s);
+        Key(zoom, Qt::Key_PageUp);
+        EXPECT_EQ(preview->CurrentPage(), 1);
+        EXPECT_EQ(zoom->currentIndex(), 0) << "the zoom stays as it was";
+        Key(pageArea, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(preview->CurrentPage(), 3);
+        Key(pageArea, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(preview->CurrentPage(), 0);
+        Key(pageArea, Qt::Key_PageDown);
+        EXPECT_EQ(preview->CurrentPage(), 1);
         Child<QToolButton>(preview, u"First"_s)->click();
         EXPECT_FALSE(Child<QToolButton>(preview, u"Prior"_s)->isEnabled());
 
