@@ -122,6 +122,23 @@ double Grow(double bandHeight, QList<RenderedItem>& items) {
 
 } // namespace
 
+int ReportRenderer::Context::RowOf(const ReportDataSet* data) const {
+    for (const auto& [set, row] : rows) {
+        if (set == data) return row;
+    }
+    return 0;
+}
+
+void ReportRenderer::Context::SetRow(const ReportDataSet* data, int row) {
+    for (auto& [set, at] : rows) {
+        if (set == data) {
+            at = row;
+            return;
+        }
+    }
+    rows.append({data, row});
+}
+
 ReportRenderer::ReportRenderer(const Report& report) : m_report(report), m_t(report.m_template) {}
 
 const ReportDataSet* ReportRenderer::Lookup(const QString& name) const {
@@ -262,7 +279,7 @@ QVariant ReportRenderer::Value(const Bound& b, const Context& ctx) const {
     case Kind::Name: {
         if (b.isVariable) return b.value;
         if (!b.data) return {};
-        const int row = ctx.rows.value(b.data, 0);
+        const int row = ctx.RowOf(b.data);
         if (row < 0 || row >= b.data->RowCount()) return {};
         return b.data->Value(row, b.column);
     }
@@ -276,7 +293,9 @@ QVariant ReportRenderer::Value(const Bound& b, const Context& ctx) const {
         return b.value;
     case Kind::PageSum: {
         AmountTotal sum;
-        for (const auto& [data, row] : ctx.pageRows) {
+        const auto& printed = m_pageRows.value(ctx.page);
+        for (int i = 0; i < ctx.pageRows && i < printed.size(); ++i) {
+            const auto& [data, row] = printed[i];
             double v = 0;
             if (data == b.data && ReportNumber(b.data->Value(row, b.column), &v)) sum.Add(v);
         }
@@ -423,7 +442,9 @@ void ReportRenderer::StartPage() {
     m_plan.append(QList<Placement>());
     const int index = int(m_plan.size()) - 1;
     m_y = m_t.page.marginTop;
-    m_ctx.pageRows.clear();
+    m_ctx.page = index;
+    m_ctx.pageRows = 0;
+    m_pageRows.append(QList<QPair<const ReportDataSet*, int>>());
     for (const ReportBand& band : m_t.bands) {
         if (band.kind != BandKind::PageHeader) continue;
         if (index == 0 ? !band.onFirstPage : !band.everyPage) continue;
@@ -475,7 +496,7 @@ void ReportRenderer::RunSection(const Section& s) {
     // that row prints.
     if (rows > 0 && s.data) {
         Context first = m_ctx;
-        first.rows[data] = 0;
+        first.SetRow(data, 0);
         first.line = 1;
         height += Measure(*s.data, first).height;
     }
@@ -490,10 +511,11 @@ void ReportRenderer::RunSection(const Section& s) {
             if (h->repeatOnNewPage) m_repeatHeaders.append(h);
         }
         for (int r = 0; r < rows && !m_tooManyPages; ++r) {
-            m_ctx.rows[data] = r;
+            m_ctx.SetRow(data, r);
             m_ctx.line = r + 1;
             Place(*s.data);
-            m_ctx.pageRows.append({data, r});
+            m_pageRows[m_ctx.page].append({data, r});
+            ++m_ctx.pageRows;
         }
         m_repeatHeaders.clear();
     }

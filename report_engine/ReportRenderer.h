@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
 namespace tev {
 
@@ -37,11 +38,15 @@ private:
         QString literal;
         Bound bound;
     };
-    // Where the data stand while a band is printed.
+    // Where the data stand while a band is printed. Small, since every band placed keeps one.
     struct Context {
-        QHash<const ReportDataSet*, int> rows; // current row of each data set; 0 when absent
+        // The current row of each data set that has one; 0 for the others.
+        QVarLengthArray<QPair<const ReportDataSet*, int>, 4> rows;
         int line = 0;
-        QList<QPair<const ReportDataSet*, int>> pageRows; // rows printed on the current page
+        int page = 0;     // the page the band goes on
+        int pageRows = 0; // how many of that page's rows (m_pageRows) are printed before it
+        int RowOf(const ReportDataSet* data) const;
+        void SetRow(const ReportDataSet* data, int row);
     };
     // A band with the data it prints, at its height from the page's top edge.
     struct Placement {
@@ -106,6 +111,7 @@ private:
 
     QList<QList<Placement>> m_plan; // per page, in the order the bands go onto it
     QList<Context> m_footerContexts;
+    QList<QList<QPair<const ReportDataSet*, int>>> m_pageRows; // per page, the rows printed on it
     QList<const ReportBand*> m_repeatHeaders;
     Context m_ctx;
     double m_y = 0;
