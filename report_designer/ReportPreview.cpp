@@ -472,8 +472,9 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
 bool ShowReport(Report& report, QWidget* parent) {
     const ReportHooks& hooks = TheReportHooks();
     if (hooks.today) report.SetToday(hooks.today());
-    // The preview shows the first page as soon as it is made; the others follow. Whatever the
-    // user did not page through is made before the data may change under the report.
+    // The preview shows the first page as soon as it is made; the others follow while it is
+    // open. Closed, it lets go of the pages not made yet: the data may change before the
+    // report is used again, which then prepares it anew.
     if (!report.PrepareReport(Preparation::OnDemand)) {
         ShowReportError(report, parent);
         return false;
@@ -482,7 +483,7 @@ bool ShowReport(Report& report, QWidget* parent) {
         ReportPreview preview(&report, parent);
         hooks.showModal(&preview);
     }
-    report.FinishPages();
+    report.ForgetUnmadePages();
     return true;
 }
 

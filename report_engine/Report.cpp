@@ -152,6 +152,14 @@ const RenderedPage& Report::Page(int page) const {
     return m_pages[page];
 }
 
+void Report::ForgetUnmadePages() {
+    if (PagesToMake() == 0) return;
+    m_plan.reset();
+    m_pages.clear();
+    m_made.clear();
+    m_prepared = false;
+}
+
 int Report::PagesToMake() const {
     return m_plan ? int(m_made.count(false)) : 0;
 }

@@ -123,6 +123,10 @@ public:
     // Makes up to count pages not made yet, in page order; returns how many are left.
     int MakeMorePages(int count) const;
     void FinishPages() const { MakeMorePages(PageCount()); }
+    // Lets go of the pages not made yet and of the plan: when any were left, the report is
+    // unprepared again (no pages) and its next use prepares it anew. A preview does this when
+    // it closes, rather than make pages nobody looks at from data that may change meanwhile.
+    void ForgetUnmadePages();
     // The prepared pages as text, for tests and diagnostics (see PagesTextDump).
     QString TextDump() const { return PagesTextDump(Pages()); }
 

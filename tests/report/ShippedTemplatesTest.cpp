@@ -487,7 +487,7 @@ TEST_P(ShippedTemplate, PagesMadeOnDemandAreThePagesMadeAtOnce) {
     ExpectPagesOnDemandAsAtOnce(report);
 }
 
-TEST(MonthlyPrint, ManyCustomersOnDemandAsAtOnceAndTheRestMadeBeforeTheDataChange) {
+TEST(MonthlyPrint, ManyCustomersOnDemandAsAtOnceTheRestMadeBeforeTheDataChangeOrLetGo) {
     ReportFixtures data;
     const ReportTable many = ManyCustomers(data);
     Report report;
@@ -505,6 +505,21 @@ TEST(MonthlyPrint, ManyCustomersOnDemandAsAtOnceAndTheRestMadeBeforeTheDataChang
     EXPECT_EQ(report.PagesToMake(), pages - 1);
     report.SetMainDataSet(&data.customerMonth, u"ADOQueryBig"_s);
     EXPECT_EQ(report.PagesToMake(), 0);
+    EXPECT_EQ(report.TextDump(), atOnce);
+
+    // A preview closed before every page was made lets the rest go: the report has no pages
+    // until it is prepared again. One whose pages were all made keeps them.
+    report.SetMainDataSet(&many, u"ADOQueryBig"_s);
+    ASSERT_TRUE(report.PrepareReport(Preparation::OnDemand));
+    report.Page(0);
+    report.ForgetUnmadePages();
+    EXPECT_FALSE(report.IsPrepared());
+    EXPECT_EQ(report.PageCount(), 0);
+    EXPECT_EQ(report.PagesToMake(), 0);
+    ASSERT_TRUE(report.PrepareReport(Preparation::OnDemand));
+    report.FinishPages();
+    report.ForgetUnmadePages();
+    EXPECT_TRUE(report.IsPrepared());
     EXPECT_EQ(report.TextDump(), atOnce);
 }
 
