@@ -277,7 +277,8 @@ public:
             return false;
         }
         const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr);
+        const int rc =
+            sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr);
         if (rc != SQLITE_OK) return Failed(rc);
         m_texts.resize(sqlite3_bind_parameter_count(m_statement));
         return true;
@@ -289,9 +290,7 @@ public:
         sqlite3_bind_text16(m_statement, index + 1, held.utf16(), int(held.size() * sizeof(char16_t)),
                             SQLITE_STATIC);
     }
-    void BindInteger(int index, qint64 value) override {
-        sqlite3_bind_int64(m_statement, index + 1, value);
-    }
+    void BindInteger(int index, qint64 value) override { sqlite3_bind_int64(m_statement, index + 1, value); }
     bool Run() override {
         const int rc = sqlite3_step(m_statement);
         sqlite3_reset(m_statement);

@@ -104,7 +104,8 @@ QString KeyedBatch(const KeyedTexts& target, int batch) {
 
 } // namespace
 
-bool UpdateTextsByKey(Database& db, const KeyedTexts& target, int rows, const std::function<qint64(int row)>& key,
+bool UpdateTextsByKey(Database& db, const KeyedTexts& target, int rows,
+                      const std::function<qint64(int row)>& key,
                       const std::function<const QString&(int row, int column)>& text,
                       const std::function<void(int done)>& progress) {
     const int columns = int(target.columns.size());
@@ -115,7 +116,8 @@ bool UpdateTextsByKey(Database& db, const KeyedTexts& target, int rows, const st
         for (const QString& column : target.columns)
             sets << column + u" = ?"_s;
         sets.removeAll(QString());
-        if (!writer->Start(u"UPDATE %1 SET %2 WHERE %3 = ?"_s.arg(target.table, sets.join(u", "_s), target.key)))
+        if (!writer->Start(
+                u"UPDATE %1 SET %2 WHERE %3 = ?"_s.arg(target.table, sets.join(u", "_s), target.key)))
             return db.NoteFailure(writer->Error());
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c)
@@ -131,7 +133,8 @@ bool UpdateTextsByKey(Database& db, const KeyedTexts& target, int rows, const st
     std::unique_ptr<PreparedStatement> write;
     for (int written = 0; written < rows;) {
         const int batch = std::min(kKeyedBatch, rows - written);
-        if (!write || batch < kKeyedBatch) write = std::make_unique<PreparedStatement>(db, KeyedBatch(target, batch));
+        if (!write || batch < kKeyedBatch)
+            write = std::make_unique<PreparedStatement>(db, KeyedBatch(target, batch));
         QVariantList values;
         values.reserve(batch * (columns + 1));
         for (int r = written; r < written + batch; ++r) {

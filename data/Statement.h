@@ -61,7 +61,8 @@ struct KeyedTexts {
 // empty text). progress(done) is told the rows written now and then. False when the engine
 // refused, with its failure as the connection's (LastError); run it inside a transaction, which
 // then undoes the rows written before.
-bool UpdateTextsByKey(Database& db, const KeyedTexts& target, int rows, const std::function<qint64(int row)>& key,
+bool UpdateTextsByKey(Database& db, const KeyedTexts& target, int rows,
+                      const std::function<qint64(int row)>& key,
                       const std::function<const QString&(int row, int column)>& text,
                       const std::function<void(int done)>& progress = {});
 

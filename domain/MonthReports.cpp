@@ -103,12 +103,13 @@ QString CustomerMonthStatement(const Dialect& dialect, const CustomerListOptions
            "(Select ABS(%6) From Bill Where (BillKind = '%1') And %3 And %4) As Purchases, "
            "(Select %6 From Bill Where (BillKind = '%2') And %3 And %4) As Sales, "
            "(Select %6 From Bill Where ((BillKind = '%2') Or (BillKind = '%1')) And %3 "
-           "And (BillCreateTime < %5)) As BillsBefore, "_s.arg(purchase, sale, billsMine,
-                                                               InMonth(u"BillCreateTime"_s, month), first, bills) +
+           "And (BillCreateTime < %5)) As BillsBefore, "_s.arg(
+               purchase, sale, billsMine, InMonth(u"BillCreateTime"_s, month), first, bills) +
            u"(Select %4 From MoneyTable Where %1 And %2) As Payments, "
            "(Select %4 From MoneyTable Where %1 And (MoneyCreateTime < %3)) As PaidBefore "
            "From Customer"_s.arg(paidMine, InMonth(u"MoneyCreateTime"_s, month), first, paid) +
-           CustomerListWhere(options) + CustomerOrderClause(dialect, options.sortField, options.sortDirection);
+           CustomerListWhere(options) +
+           CustomerOrderClause(dialect, options.sortField, options.sortDirection);
 }
 
 QString AccountMonthStatement(const Dialect& dialect, const Viewer& viewer, QDate working) {

@@ -280,17 +280,18 @@ TEST_F(DatabaseTest, TextsSetByKeyLandRowForRow) {
         texts << QStringList{u"第%1行 '甲' 列"_s.arg(row), row % 7 == 0 ? QString() : u"乙%1"_s.arg(row)};
     const auto text = [&](int row, int column) -> const QString& { return texts[row][column]; };
     QList<int> told;
-    const tev::KeyedTexts target{u"PrintReport"_s, u"ReportIndex"_s, {u"ReportGrid1"_s, u"ReportGrid2"_s},
-                            u"ReportEnable = 1"_s};
+    const tev::KeyedTexts target{
+        u"PrintReport"_s, u"ReportIndex"_s, {u"ReportGrid1"_s, u"ReportGrid2"_s}, u"ReportEnable = 1"_s};
     ASSERT_TRUE(tev::UpdateTextsByKey(
-        db, target, int(chosen.size()), [&](int row) { return chosen[row]; },
-        text, [&](int done) { told << done; }))
+        db, target, int(chosen.size()), [&](int row) { return chosen[row]; }, text,
+        [&](int done) { told << done; }))
         << db.LastError().toStdString();
     EXPECT_EQ(told.last(), chosen.size());
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 
     ResultSet rs;
-    ASSERT_TRUE(db.Select(u"Select ReportIndex, ReportEnable, ReportGrid1, ReportGrid2 From PrintReport"_s, rs));
+    ASSERT_TRUE(
+        db.Select(u"Select ReportIndex, ReportEnable, ReportGrid1, ReportGrid2 From PrintReport"_s, rs));
     ASSERT_EQ(rs.RecordCount(), keys.size());
     for (int r = 0; r < rs.RecordCount(); ++r) {
         const qint64 key = rs.At(r, 0).toLongLong();
@@ -308,7 +309,8 @@ TEST_F(DatabaseTest, TextsSetByKeyLandRowForRow) {
     }
 
     const tev::KeyedTexts wrong{u"PrintReport"_s, u"ReportIndex"_s, {u"NoSuchColumn"_s}, {}};
-    EXPECT_FALSE(tev::UpdateTextsByKey(db, wrong, 1, [&](int) { return keys[0]; }, text));
+    EXPECT_FALSE(tev::UpdateTextsByKey(
+        db, wrong, 1, [&](int) { return keys[0]; }, text));
     EXPECT_FALSE(db.LastError().isEmpty());
 }
 

@@ -141,10 +141,20 @@ TEST(ReportFormat, WritesNumbersDatesAndTexts) {
 // decimals and the quick writing of rounded units give what the general reading (QLocale) and
 // writing ('f') give.
 TEST(ReportFormat, PlainDecimalsReadAndWrittenAsTheGeneralConversions) {
-    QStringList texts = {u"0"_s,        u"-0"_s,         u"007.50"_s,     u"-0.005"_s,   u"0.005"_s,
-                         u"41062.395"_s, u"99999999999.995"_s, u"100000000000.005"_s,
-                         u"123456789012345678901234567890"_s, u"1e3"_s, u" 12.5 "_s, u"5."_s,
-                         u"-.5"_s,      u"0.1234567890123456789"_s};
+    QStringList texts = {u"0"_s,
+                         u"-0"_s,
+                         u"007.50"_s,
+                         u"-0.005"_s,
+                         u"0.005"_s,
+                         u"41062.395"_s,
+                         u"99999999999.995"_s,
+                         u"100000000000.005"_s,
+                         u"123456789012345678901234567890"_s,
+                         u"1e3"_s,
+                         u" 12.5 "_s,
+                         u"5."_s,
+                         u"-.5"_s,
+                         u"0.1234567890123456789"_s};
     std::mt19937_64 random(31);
     std::uniform_int_distribution<qint64> digits(-999999999999999, 999999999999999);
     std::uniform_int_distribution<int> scale(0, 8);
@@ -545,8 +555,13 @@ TEST(ReportStretch, LinesThatFitAreTheLayoutsLines) {
     o.wordWrap = true;
     o.padding = 1.5;
     const QFontMetricsF metrics(ReportFont(o, kLayoutPxPerMm));
-    const QStringList texts = {u"宁波港角信息咨询有限公司"_s, u"alpha beta gamma"_s, u"杭州 Mingyuan 贸易  "_s,
-                               u"客户0042"_s, u"W"_s, u"Ａｂｃ全角"_s, u"a\u0301e\u0301 naïve"_s};
+    const QStringList texts = {u"宁波港角信息咨询有限公司"_s,
+                               u"alpha beta gamma"_s,
+                               u"杭州 Mingyuan 贸易  "_s,
+                               u"客户0042"_s,
+                               u"W"_s,
+                               u"Ａｂｃ全角"_s,
+                               u"a\u0301e\u0301 naïve"_s};
     for (const QString& text : texts) {
         o.text = text;
         const double advance = metrics.horizontalAdvance(text) / kLayoutPxPerMm;

@@ -101,9 +101,10 @@ TEST(FormatAmount, RoundsHalvesAwayFromZeroOnTheExactUnits) {
 // texts must be exactly the ones it writes, at four places for FormatAmount and at every number
 // of places for the report's patterns.
 TEST(FormatAmount, QuickWritingIsTheGeneralConversions) {
-    std::vector<double> values = {0,      -0.0,     0.00004999, 0.00005,         -0.00005,  0.5,
-                                  -0.995, 0.125,    1e11 - 1,   99999999999.9999, -99999999999.99995,
-                                  1e11 * (1 - 1e-16), 0.1 + 0.2, 1234.5678, 42,  -7.00005};
+    std::vector<double> values = {
+        0,         -0.0,      0.00004999, 0.00005,          -0.00005,           0.5,
+        -0.995,    0.125,     1e11 - 1,   99999999999.9999, -99999999999.99995, 1e11 * (1 - 1e-16),
+        0.1 + 0.2, 1234.5678, 42,         -7.00005};
     std::mt19937_64 random(29);
     std::uniform_real_distribution<double> exponent(-5.0, 11.0);
     std::uniform_int_distribution<qint64> cents(-1000000000000, 1000000000000);
