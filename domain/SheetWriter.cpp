@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
@@ -32,6 +33,8 @@ namespace {
 constexpr int kHeadingRows = 3;
 constexpr qint64 kProgressEvery = 4096;
 constexpr int kBatchRows = 1024;
+// How often the progress is told while the library packs the workbook at its close.
+constexpr std::chrono::milliseconds kProgressWhilePacking{40};
 constexpr double kWidestColumn = 60;
 
 // How many character widths a text takes: the wide East Asian characters count two.
@@ -607,12 +610,38 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
         return fail(DbError::Other);
     }
     result.sheets = book.Sheets();
+    // Every row is read: the library packs the workbook at its close (seconds for a million
+    // rows). It does so on a thread of its own while the progress is told on, so that a cancel
+    // is still heard; the file it packed is then dropped.
     int systemError = 0;
-    if (book.Close(&systemError) != LXW_NO_ERROR) {
+    lxw_error closed = LXW_NO_ERROR;
+    bool packed = false;
+    std::mutex packing;
+    std::condition_variable donePacking;
+    const auto close = [&] {
+        const lxw_error error = book.Close(&systemError);
+        const std::lock_guard<std::mutex> lock(packing);
+        closed = error;
+        packed = true;
+        donePacking.notify_all();
+    };
+    std::thread closer;
+    try {
+        closer = std::thread(close);
+    } catch (const std::system_error&) {
+        close();
+    }
+    for (;;) {
+        if (progress && !result.cancelled && !progress(total, total)) result.cancelled = true;
+        std::unique_lock<std::mutex> lock(packing);
+        if (donePacking.wait_for(lock, kProgressWhilePacking, [&] { return packed; })) break;
+    }
+    if (closer.joinable()) closer.join();
+    if (result.cancelled) return fail(DbError::None);
+    if (closed != LXW_NO_ERROR) {
         const DbError why = systemError ? ErrorFromSystemError(systemError) : DbError::None;
         return fail(why == DbError::None ? WhyNotWritable(folder) : why);
     }
-    if (progress) progress(total, total);
 
     // A file replaced keeps its permissions, as when the user saves over it.
     const std::filesystem::path targetPath(request.path.toStdU16String());

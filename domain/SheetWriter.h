@@ -51,7 +51,8 @@ struct SheetRequest {
     int rowsPerSheet = kSheetDataRows;
 };
 
-// Told every so many rows how many were written; returning false cancels the export.
+// Told every so many rows how many were written, and now and then while the workbook is packed
+// at the end (written = total); returning false cancels the export.
 using SheetProgress = std::function<bool(qint64 written, qint64 total)>;
 
 struct SheetResult {

@@ -91,8 +91,12 @@ QString ExportGridToExcel(TDataGrid* grid) {
         }
         written = WriteSheet(rows, request, [&progress](qint64 done, qint64 total) {
             if (!progress) return true;
-            progress->setLabelText(u"正在导出Excel… %1 / %2 行"_s.arg(done).arg(total));
-            progress->setValue(total > 0 ? int(done * 100 / total) : 100);
+            // Every row read, the file is written out: the bar stays short of its end (which
+            // would close the window) and 取消 still drops the file.
+            const bool packing = done >= total;
+            progress->setLabelText(packing ? u"正在写入文件… 共 %1 行"_s.arg(total)
+                                           : u"正在导出Excel… %1 / %2 行"_s.arg(done).arg(total));
+            progress->setValue(packing ? 99 : int(done * 100 / total));
             QCoreApplication::processEvents();
             return !progress->wasCanceled();
         });

@@ -171,6 +171,19 @@ TEST_F(SheetWriterTest, AFileThatCannotBeWrittenLeavesTheOlderOneAsItWas) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(Read(File()), QByteArray("older workbook"));
     EXPECT_EQ(Entries(), QStringList({u"list.xlsx"_s})) << "no half-written file left";
+
+    // Cancelled when every row is read and the workbook is being packed: dropped all the same.
+    int toldWhilePacking = 0;
+    result = WriteSheet(longer, Request(File()), [&](qint64 written, qint64 total) {
+        if (written < total) return true;
+        ++toldWhilePacking;
+        return false;
+    });
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(toldWhilePacking, 1) << "told until the cancel, not after";
+    EXPECT_EQ(Read(File()), QByteArray("older workbook"));
+    EXPECT_EQ(Entries(), QStringList({u"list.xlsx"_s})) << "no packed file left";
 }
 
 TEST_F(SheetWriterTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
