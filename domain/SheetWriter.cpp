@@ -17,6 +17,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -513,6 +514,35 @@ DbError WhyNotWritable(const QString& folder) {
     return DbError::Other;
 }
 
+// Closes the workbook on a thread of its own, calling tell at once and then every
+// kProgressWhilePacking until it is closed; closes it here when no thread starts.
+lxw_error CloseTelling(Workbook& book, int* systemError, const std::function<void()>& tell) {
+    lxw_error closed = LXW_NO_ERROR;
+    bool packed = false;
+    std::mutex packing;
+    std::condition_variable donePacking;
+    const auto close = [&] {
+        const lxw_error error = book.Close(systemError);
+        const std::lock_guard<std::mutex> lock(packing);
+        closed = error;
+        packed = true;
+        donePacking.notify_all();
+    };
+    std::thread closer;
+    try {
+        closer = std::thread(close);
+    } catch (const std::system_error&) {
+        close();
+    }
+    for (;;) {
+        tell();
+        std::unique_lock<std::mutex> lock(packing);
+        if (donePacking.wait_for(lock, kProgressWhilePacking, [&] { return packed; })) break;
+    }
+    if (closer.joinable()) closer.join();
+    return closed;
+}
+
 } // namespace
 
 QString SheetDateLine(QDate day) {
@@ -599,45 +629,18 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
     const bool writeOn = read && !result.cancelled;
     if (writeOn && batch->rows > 0) hand(batch);
     finish(!writeOn);
-    if (result.cancelled) {
-        int ignored = 0;
-        book.Close(&ignored);
-        return fail(DbError::None);
-    }
-    if (!read) {
-        int ignored = 0;
-        book.Close(&ignored);
-        return fail(DbError::Other);
-    }
-    result.sheets = book.Sheets();
-    // Every row is read: the library packs the workbook at its close (seconds for a million
-    // rows). It does so on a thread of its own while the progress is told on, so that a cancel
-    // is still heard; the file it packed is then dropped.
+    // The library packs the workbook at its close (seconds for a million rows), also one that is
+    // dropped: on a thread of its own while the progress is told on, so that the window stays
+    // painted and a cancel is still heard. A workbook cancelled or failed is dropped once packed.
     int systemError = 0;
-    lxw_error closed = LXW_NO_ERROR;
-    bool packed = false;
-    std::mutex packing;
-    std::condition_variable donePacking;
-    const auto close = [&] {
-        const lxw_error error = book.Close(&systemError);
-        const std::lock_guard<std::mutex> lock(packing);
-        closed = error;
-        packed = true;
-        donePacking.notify_all();
-    };
-    std::thread closer;
-    try {
-        closer = std::thread(close);
-    } catch (const std::system_error&) {
-        close();
-    }
-    for (;;) {
-        if (progress && !result.cancelled && !progress(total, total)) result.cancelled = true;
-        std::unique_lock<std::mutex> lock(packing);
-        if (donePacking.wait_for(lock, kProgressWhilePacking, [&] { return packed; })) break;
-    }
-    if (closer.joinable()) closer.join();
+    const lxw_error closed = CloseTelling(book, &systemError, [&] {
+        // Only a workbook of every row can still be cancelled: one cancelled is already, and a
+        // read that failed is reported as failed whatever is clicked meanwhile.
+        if (progress && !progress(writeOn ? total : written, total) && writeOn) result.cancelled = true;
+    });
     if (result.cancelled) return fail(DbError::None);
+    if (!read) return fail(DbError::Other);
+    result.sheets = book.Sheets();
     if (closed != LXW_NO_ERROR) {
         const DbError why = systemError ? ErrorFromSystemError(systemError) : DbError::None;
         return fail(why == DbError::None ? WhyNotWritable(folder) : why);

@@ -52,7 +52,8 @@ struct SheetRequest {
 };
 
 // Told every so many rows how many were written, and now and then while the workbook is packed
-// at the end (written = total); returning false cancels the export.
+// at the end (written = total); returning false cancels the export. After a cancel it is still
+// told now and then until the export has stopped.
 using SheetProgress = std::function<bool(qint64 written, qint64 total)>;
 
 struct SheetResult {

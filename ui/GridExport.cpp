@@ -91,6 +91,12 @@ QString ExportGridToExcel(TDataGrid* grid) {
         }
         written = WriteSheet(rows, request, [&progress](qint64 done, qint64 total) {
             if (!progress) return true;
+            if (progress->wasCanceled()) {
+                // Cancelled: the export stops as soon as it can, the window painted meanwhile
+                // and taking no clicks.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return false;
+            }
             // Every row read, the file is written out: the bar stays short of its end (which
             // would close the window) and 取消 still drops the file.
             const bool packing = done >= total;
