@@ -154,27 +154,10 @@ namespace {
 // Per MoneyAccount the ten-thousandths of its vouchers up to the end of the date: the months
 // before the date's month from the kept monthly totals, that month's vouchers up to the date
 // from the vouchers themselves (the date index). Every text a voucher's date may hold falls in
-// exactly one of the two parts, as it would in one "up to the date" comparison.
-Result<QHash<qint64, qint64>> UnitsUpTo(Database& db, QDate date) {
-    const QString month = date.toString(u"yyyy-MM"_s);
-    const QString statement =
-        u"Select MoneyAccount, Sum(Units) As Units From ("
-        "Select MoneyAccount, Units From AccountMonth Where MonthStart < '%1' "
-        "Union All Select MoneyAccount, Coalesce(%3, 0) From MoneyTable "
-        "Where (MoneyCreateTime >= '%1') And (MoneyCreateTime <= %2) And (MoneyAccount Is Not Null)) "
-        "As Parts Group By MoneyAccount"_s.arg(month, SqlDate(date),
-                                               db.SqlDialect().AmountUnits(u"MoneySum"_s));
-    ResultSet rs;
-    if (!db.Select(statement, rs)) return Outcome::Fail(u"统计帐户金额时出错"_s, db);
-    QHash<qint64, qint64> units;
-    for (rs.First(); !rs.Eof(); rs.Next())
-        units.insert(rs.AsInteger(u"MoneyAccount"_s), rs.AsInteger(u"Units"_s));
-    return units;
-}
-
-// The same counts up to the date with each account's sum of the date's month (the voucher
-// list's figure), the month's vouchers read once for both: a sum only for
-// the accounts (a voucher without one under 0) that have vouchers in the month.
+// exactly one of the two parts, as it would in one "up to the date" comparison. With them, each
+// account's sum of the date's month (the voucher list's figure), the month's vouchers read once
+// for both: a sum only for the accounts (a voucher without one under 0) that have vouchers in
+// the month.
 struct UpToAndMonth {
     QHash<qint64, qint64> upTo;
     QHash<qint64, double> month;
@@ -236,9 +219,9 @@ Result<double> AccountBalanceAt(Database& db, qint64 index, QDate date) {
     if (account.IsEmpty()) return Outcome::Gone(u"找不到该帐户"_s);
     account.First();
     // The page's figure for one account, from the same counts.
-    const Result<QHash<qint64, qint64>> upTo = UnitsUpTo(db, date);
-    if (!upTo) return Outcome(upTo);
-    return Balance(account.AsFloat(u"AccountBase"_s), upTo.value.value(index));
+    const Result<UpToAndMonth> counted = UnitsUpToAndMonth(db, date);
+    if (!counted) return Outcome(counted);
+    return Balance(account.AsFloat(u"AccountBase"_s), counted.value.upTo.value(index));
 }
 
 Result<ResultSet> AccountPageRows(Database& db, const Viewer& viewer, int offset, int limit) {

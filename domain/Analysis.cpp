@@ -632,10 +632,4 @@ Grouping PeriodsOf(const BillAnalysis& analysis, const PeriodRange& range) {
     return analysis.days ? PeriodsFrom(*analysis.days, range) : Grouping();
 }
 
-Result<Grouping> AnalysePeriods(RowSource& rows, const PeriodRange& range) {
-    Result<BillAnalysis> analysis = AnalyseBills(rows, range);
-    if (!analysis) return Outcome(analysis);
-    return std::move(analysis.value.periods);
-}
-
 } // namespace tev

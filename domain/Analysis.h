@@ -124,7 +124,5 @@ Result<BillAnalysis> AnalyseBills(Database& db, const QString& statement, const 
 QString AnalysisStatement(const QString& statement);
 // The periods of another range or period, from the days the analysis kept: no pass.
 Grouping PeriodsOf(const BillAnalysis& analysis, const PeriodRange& range);
-// The periods alone, in one pass over the rows.
-Result<Grouping> AnalysePeriods(RowSource& rows, const PeriodRange& range);
 
 } // namespace tev

@@ -293,34 +293,22 @@ private:
     PlainDays m_days;
 };
 
-// Rows of cells made and not yet written: each cell's kind, width and number, or where its
-// text starts in texts (ended by a zero byte).
-struct Batch {
-    struct Cell {
-        SheetCells::Kind kind = SheetCells::None;
-        int width = 0;
-        union {
-            double number;
-            size_t text;
-        };
-        Cell() : number(0) {}
-    };
-    std::vector<Cell> cells; // row after row
-    std::string texts;
-    int rows = 0;
-
-    void Add(const MadeCell& made) {
-        Cell& cell = cells.emplace_back();
-        cell.kind = made.kind;
-        cell.width = made.width;
-        if (made.kind == SheetCells::Number) {
-            cell.number = made.number;
-        } else if (made.kind == SheetCells::Text) {
-            cell.text = texts.size();
-            texts += made.text;
-            texts += '\0';
-        }
+// A made cell added to the cells of a row.
+void Add(SheetCells& into, const MadeCell& made) {
+    SheetCells::Cell& cell = into.cells.emplace_back();
+    cell.kind = made.kind;
+    cell.width = made.width;
+    if (made.kind == SheetCells::Number) {
+        cell.number = made.number;
+    } else if (made.kind == SheetCells::Text) {
+        cell.text = into.texts.size();
+        into.texts += made.text;
+        into.texts += '\0';
     }
+}
+
+// Rows of cells made and not yet written.
+struct Batch : SheetCells {
     void Clear() {
         cells.clear();
         texts.clear();
@@ -428,10 +416,10 @@ public:
     }
 
     // A row of cells made beforehand, its texts within texts.
-    void Row(const Batch::Cell* cells, const char* texts) {
+    void Row(const SheetCells::Cell* cells, const char* texts) {
         if (m_sheets == 0 || m_row - kHeadingRows >= m_request.rowsPerSheet) NewSheet();
         for (int c = 0; c < m_request.columns.size(); ++c) {
-            const Batch::Cell& cell = cells[c];
+            const SheetCells::Cell& cell = cells[c];
             switch (cell.kind) {
             case SheetCells::None:
                 continue;
@@ -446,10 +434,10 @@ public:
         }
         ++m_row;
     }
-    void Rows(const Batch& batch) {
+    void Rows(const SheetCells& rows) {
         const size_t columns = size_t(m_request.columns.size());
-        for (int r = 0; r < batch.rows; ++r)
-            Row(batch.cells.data() + size_t(r) * columns, batch.texts.data());
+        for (qint64 r = 0; r < rows.rows; ++r)
+            Row(rows.cells.data() + size_t(r) * columns, rows.texts.data());
     }
 
     // Writes the file; the error of the system when it could not.
@@ -617,7 +605,7 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
     qint64 written = 0;
     const bool read = rows.EachRow([&](int, const RawCell* cells) {
         for (const SheetColumn& column : request.columns)
-            batch->Add(column.source < 0 ? MadeCell{} : maker.Make(cells, column.source, column.kind));
+            Add(*batch, column.source < 0 ? MadeCell{} : maker.Make(cells, column.source, column.kind));
         if (++batch->rows == kBatchRows) batch = hand(batch);
         ++written;
         if (progress && written % kProgressEvery == 0 && !progress(written, total)) {
@@ -665,32 +653,11 @@ SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const Sheet
 
 SheetCells ReadSheetCells(RowSource& rows, const SheetRequest& request) {
     SheetCells held;
-    const QVector<SheetColumn>& columns = request.columns;
-    held.columns = int(columns.size());
-    held.cells.reserve(size_t(rows.RowCount()) * size_t(held.columns));
+    held.cells.reserve(size_t(rows.RowCount()) * size_t(request.columns.size()));
     CellMaker maker;
-    std::vector<int> titles(size_t(held.columns), 0);
-    for (int c = 0; c < held.columns; ++c)
-        titles[size_t(c)] = maker.FromText(columns[c].title).width;
-    held.widths.push_back(titles);
     rows.EachRow([&](int, const RawCell* values) {
-        if (held.rows > 0 && held.rows % request.rowsPerSheet == 0) held.widths.push_back(titles);
-        for (int c = 0; c < held.columns; ++c) {
-            SheetCells::Cell& cell = held.cells.emplace_back();
-            if (columns[c].source < 0) continue;
-            const MadeCell made = maker.Make(values, columns[c].source, columns[c].kind);
-            cell.kind = made.kind;
-            if (made.kind == SheetCells::None) continue;
-            if (made.kind == SheetCells::Number) {
-                cell.number = made.number;
-            } else {
-                cell.text = held.texts.size();
-                held.texts += made.text;
-                held.texts += '\0';
-            }
-            int& width = held.widths.back()[size_t(c)];
-            width = std::max(width, made.width);
-        }
+        for (const SheetColumn& column : request.columns)
+            Add(held, column.source < 0 ? MadeCell{} : maker.Make(values, column.source, column.kind));
         ++held.rows;
         return true;
     });
@@ -698,67 +665,12 @@ SheetCells ReadSheetCells(RowSource& rows, const SheetRequest& request) {
 }
 
 bool WriteSheetCells(const SheetCells& cells, const SheetRequest& request, const QString& path) {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new_opt(name.constData(), &options);
-    if (!book) return false;
-    lxw_format* title = workbook_add_format(book);
-    format_set_bold(title);
-    format_set_num_format(title, "@");
-    lxw_format* text = workbook_add_format(book);
-    format_set_num_format(text, "@");
-    lxw_format* amount = workbook_add_format(book);
-    format_set_num_format(amount, "0.00");
-    const QByteArray dateLine = CellText(request.dateLine).toUtf8();
-    std::vector<QByteArray> titles;
-    for (const SheetColumn& column : request.columns)
-        titles.push_back(CellText(column.title).toUtf8());
-
-    lxw_worksheet* sheet = nullptr;
-    int sheets = 0;
-    auto fit = [&] {
-        if (!sheet) return;
-        const std::vector<int>& widths = cells.widths[size_t(sheets - 1)];
-        for (size_t c = 0; c < widths.size(); ++c)
-            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
-                                 std::clamp(widths[c] + 2.0, 6.0, kWidestColumn), nullptr);
-    };
-    auto newSheet = [&] {
-        fit();
-        ++sheets;
-        QString sheetName = request.sheetName.isEmpty() ? u"Sheet"_s : request.sheetName;
-        if (sheets > 1 || request.sheetName.isEmpty()) sheetName += QString::number(sheets);
-        sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
-        if (!dateLine.isEmpty()) worksheet_write_string(sheet, 0, 0, dateLine.constData(), text);
-        for (size_t c = 0; c < titles.size(); ++c)
-            if (!titles[c].isEmpty())
-                worksheet_write_string(sheet, 2, lxw_col_t(c), titles[c].constData(), title);
-        worksheet_freeze_panes(sheet, kHeadingRows, 0);
-    };
-    newSheet();
-    const SheetCells::Cell* cell = cells.cells.data();
-    lxw_row_t row = kHeadingRows;
-    for (qint64 r = 0; r < cells.rows; ++r, ++row) {
-        if (r > 0 && r % request.rowsPerSheet == 0) {
-            newSheet();
-            row = kHeadingRows;
-        }
-        for (int c = 0; c < cells.columns; ++c, ++cell) {
-            switch (cell->kind) {
-            case SheetCells::None:
-                break;
-            case SheetCells::Text:
-                worksheet_write_string(sheet, row, lxw_col_t(c), cells.texts.data() + cell->text, text);
-                break;
-            case SheetCells::Number:
-                worksheet_write_number(sheet, row, lxw_col_t(c), cell->number, amount);
-                break;
-            }
-        }
-    }
-    fit();
-    return workbook_close(book) == LXW_NO_ERROR;
+    Workbook book(path, request);
+    if (!book.Ok()) return false;
+    book.NewSheet();
+    book.Rows(cells);
+    int systemError = 0;
+    return book.Close(&systemError) == LXW_NO_ERROR;
 }
 
 } // namespace tev

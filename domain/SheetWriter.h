@@ -66,32 +66,31 @@ struct SheetResult {
 
 SheetResult WriteSheet(RowSource& rows, const SheetRequest& request, const SheetProgress& progress = {});
 
-// The cells a list gives, held in memory as the workbook holds them: texts in UTF-8 (dates as
-// the texts written), amounts as numbers, with each sheet's column widths. Only for measuring
-// the export against the library's own writing of the same cells (the export bench): the
-// export itself holds one row.
+// Rows of cells as the workbook takes them: each cell's kind and the width it asks of its
+// column, with its number or where its text starts in texts (UTF-8 ended by a zero byte). The
+// export hands them to the library a batch at a time; the export bench holds a whole list of
+// them to measure the export against the library's own writing of the same cells.
 struct SheetCells {
     enum Kind : quint8 { None, Text, Number };
     struct Cell {
         Kind kind = None;
+        int width = 0;
         union {
             double number;
-            size_t text; // where the text starts in texts (ended by a zero byte)
+            size_t text;
         };
         Cell() : number(0) {}
     };
-    int columns = 0;
-    qint64 rows = 0;
-    std::vector<Cell> cells; // row after row, columns cells each
+    std::vector<Cell> cells; // row after row
     std::string texts;
-    std::vector<std::vector<int>> widths; // each sheet's widest text per column
+    qint64 rows = 0;
 };
 
 // Every row of rows read into memory, each cell made as WriteSheet makes it.
 SheetCells ReadSheetCells(RowSource& rows, const SheetRequest& request);
-// The cells written by the library alone in its constant-memory mode, into path: the heading
-// rows, formats, sheets and widths WriteSheet writes, without reading or converting anything.
-// Whether the file was written.
+// The cells written into path as WriteSheet writes them (the heading rows, formats, sheets and
+// widths), without reading or converting anything: the library's own writing. Whether the file
+// was written.
 bool WriteSheetCells(const SheetCells& cells, const SheetRequest& request, const QString& path);
 
 // "日期:2024年03月05日".

@@ -206,8 +206,10 @@ TEST_F(AnalysisTest, EveryChartAgreesWithTheSlotTableInEveryListOrder) {
         for (const PeriodRange& range : ranges) {
             Result<BillAnalysis> analysis = AnalyseBills(*rows, range);
             ASSERT_TRUE(analysis);
-            Result<Grouping> periods = AnalysePeriods(*rows, range);
-            ASSERT_TRUE(periods);
+            // The same periods from the days an analysis of another range kept.
+            Result<BillAnalysis> other = AnalyseBills(*rows, ranges.front());
+            ASSERT_TRUE(other);
+            const Grouping periods = PeriodsOf(other.value, range);
             for (int m = 0; m < kMeasureCount; ++m) {
                 const auto measure = Measure(m);
                 const auto expected = SlotScanByPeriod(rs, range, measure);
@@ -216,7 +218,7 @@ TEST_F(AnalysisTest, EveryChartAgreesWithTheSlotTableInEveryListOrder) {
                                           range.from.toString(Qt::ISODate).toStdString() + " measure " +
                                           std::to_string(m);
                 EXPECT_EQ(Dump(analysis.value.PeriodPoints(measure)), Dump(expected)) << where;
-                EXPECT_EQ(Dump(PeriodPoints(periods.value, measure)), Dump(expected)) << where;
+                EXPECT_EQ(Dump(PeriodPoints(periods, measure)), Dump(expected)) << where;
                 for (int g = 0; g < kBillGroupCount; ++g)
                     EXPECT_EQ(Dump(analysis.value.Points(BillGroup(g), measure)),
                               Dump(SlotScanByColumn(rs, GroupColumn(BillGroup(g)), measure)))
@@ -265,18 +267,16 @@ TEST_F(AnalysisTest, EdgeCases) {
     for (const auto& c : cases)
         EXPECT_EQ(Dump(c.got), std::string(c.expected)) << c.what;
 
-    Result<Grouping> days = AnalysePeriods(*rows, {ChartPeriod::Day, QDate(2024, 3, 1), QDate(2024, 3, 30)});
-    ASSERT_TRUE(days);
-    const P shown = PeriodPoints(days.value, Measure::Receivable);
+    const Grouping days = PeriodsOf(a.value, {ChartPeriod::Day, QDate(2024, 3, 1), QDate(2024, 3, 30)});
+    const P shown = PeriodPoints(days, Measure::Receivable);
     ASSERT_EQ(shown.size(), 20u);
     EXPECT_EQ(shown.front().label, u"2024-3-1"_s);
     EXPECT_EQ(shown.back().label, u"2024-3-20"_s);
     EXPECT_EQ(shown[4].Number(), 40.4);
     EXPECT_EQ(shown[5].Number(), 10.4);
     EXPECT_EQ(shown[0].value, 0);
-    Result<Grouping> years =
-        AnalysePeriods(*rows, {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)});
-    EXPECT_EQ(Dump(PeriodPoints(years.value, Measure::Receivable)), "2024=80.8 ");
+    const Grouping years = PeriodsOf(a.value, {ChartPeriod::Year, QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    EXPECT_EQ(Dump(PeriodPoints(years, Measure::Receivable)), "2024=80.8 ");
 }
 
 TEST_F(AnalysisTest, FiguresWithOnlySalesAndWithPurchases) {
